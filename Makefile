@@ -1,0 +1,35 @@
+# The two set-up commands: `make play` and `make test`. Both install the Debian packages the
+# build needs (through sudo when not root), configure, build, then play or test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PKGS = cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
+       libsqlite3-dev libbullet-dev libsdl2-dev libimgui-dev libgl-dev
+
+.PHONY: deps configure build test play bench clean
+
+deps:
+	@missing=""; \
+	for p in $(PKGS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO=sudo; fi; \
+	  $$SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y $$missing; \
+	fi
+
+configure: deps
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+play: build
+	@sh tools/play.sh $(BUILD)
+
+bench: build
+	@for b in $(BUILD)/bench/*/bench_*; do [ -x $$b ] && $$b; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,164 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+GameObject::~GameObject() = default;
+
+void GameObject::set_active(bool on) {
+  if (active_self_ == on) return;
+  active_self_ = on;
+  world_->activate_changed(*this);
+}
+
+size_t GameObject::sibling_index() const {
+  const auto& list = parent_ ? parent_->children_ : world_->root_list_of(const_cast<GameObject*>(this));
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return i;
+  return 0;
+}
+
+GameObject* GameObject::find_child(std::string_view n) const {
+  for (auto& c : children_)
+    if (c->name_ == n) return c.get();
+  return nullptr;
+}
+
+GameObject* GameObject::find_path(std::string_view path) const {
+  const GameObject* cur = this;
+  while (!path.empty() && cur) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    if (!part.empty()) cur = cur->find_child(part);
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+bool GameObject::is_descendant_of(const GameObject* o) const {
+  for (const GameObject* p = this; p; p = p->parent_)
+    if (p == o) return true;
+  return false;
+}
+
+Vec3 GameObject::lossy_scale() const {
+  Vec3 s = local_scale_;
+  for (const GameObject* p = parent_; p; p = p->parent_) {
+    s = {s.x * p->local_scale_.x, s.y * p->local_scale_.y, s.z * p->local_scale_.z};
+  }
+  return s;
+}
+
+Vec3 GameObject::transform_point(Vec3 p) const {
+  Vec3 s{p.x * local_scale_.x, p.y * local_scale_.y, p.z * local_scale_.z};
+  Vec3 local = local_rotation_ * s + local_position_;
+  return parent_ ? parent_->transform_point(local) : local;
+}
+
+Vec3 GameObject::inverse_transform_point(Vec3 p) const {
+  Vec3 in_parent = parent_ ? parent_->inverse_transform_point(p) : p;
+  Vec3 r = local_rotation_.inverse() * (in_parent - local_position_);
+  auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {div(r.x, local_scale_.x), div(r.y, local_scale_.y), div(r.z, local_scale_.z)};
+}
+
+Vec3 GameObject::position() const {
+  return parent_ ? parent_->transform_point(local_position_) : local_position_;
+}
+
+void GameObject::set_position(Vec3 p) {
+  local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+}
+
+Quat GameObject::rotation() const {
+  return parent_ ? (parent_->rotation() * local_rotation_).normalized() : local_rotation_;
+}
+
+void GameObject::set_rotation(Quat q) {
+  q = q.normalized();
+  local_rotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
+}
+
+void GameObject::look_at(Vec3 target, Vec3 up) {
+  Vec3 d = target - position();
+  if (d.length_sq() < 1e-12f) return;
+  set_rotation(Quat::look_rotation(d, up));
+}
+
+void GameObject::set_parent(GameObject* p, bool keep_world_pose) {
+  if (p == parent_) return;
+  if (p && p->is_descendant_of(this)) {
+    log_error("set_parent: '" + name_ + "' cannot become a child of its own subtree");
+    return;
+  }
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossy_scale();
+  std::unique_ptr<GameObject> self;
+  if (parent_) {
+    auto& list = parent_->children_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->get() == this) {
+        self = std::move(*it);
+        list.erase(it);
+        break;
+      }
+    }
+  } else {
+    world_->detach_root(this, self);
+  }
+  if (!self) return;
+  parent_ = p;
+  if (p) p->children_.push_back(std::move(self));
+  else world_->root_list_of(nullptr).push_back(std::move(self));
+  if (keep_world_pose) {
+    set_position(wp);
+    set_rotation(wr);
+    Vec3 ps = p ? p->lossy_scale() : Vec3::one();
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    local_scale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+  }
+  world_->on_structure_changed();
+  world_->activate_changed(*this);
+}
+
+Component* GameObject::add_component(std::string_view class_name) {
+  const ClassInfo* info = Registry::instance().find(class_name);
+  if (!info || !info->factory) {
+    log_error("add_component: unknown component class '" + std::string(class_name) + "'");
+    return nullptr;
+  }
+  return attach(info->factory());
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  components_.push_back(std::move(c));
+  world_->on_attached(*this, raw);
+  return raw;
+}
+
+Component* GameObject::get_component(std::string_view class_name) const {
+  const ClassInfo* info = Registry::instance().find(class_name);
+  if (!info) return nullptr;
+  for (auto& c : components_)
+    if (info->is_instance(c.get())) return c.get();
+  return nullptr;
+}
+
+bool GameObject::persistent() const {
+  const GameObject* r = this;
+  while (r->parent_) r = r->parent_;
+  return world_->is_persistent(r);
+}
+
+}  // namespace engine

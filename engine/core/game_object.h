@@ -1,0 +1,153 @@
+// GameObject: a node of a scene with a name, a tag, an active flag, a transform, children and
+// components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class World;
+
+class GameObject {
+ public:
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  /// Return the name.
+  const std::string& name() const { return name_; }
+  void set_name(std::string n) { name_ = std::move(n); }
+  /// Return the tag ("Untagged" by default).
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string t) { tag_ = std::move(t); }
+  /// Return whether the tag equals t.
+  bool compare_tag(std::string_view t) const { return tag_ == t; }
+
+  /// Return the object's own active flag.
+  bool active_self() const { return active_self_; }
+  /// Return whether the object and all its ancestors are active.
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  /// Set the own active flag; wakes or disables the subtree as needed.
+  void set_active(bool on);
+
+  /// Return the parent, or null for a root.
+  GameObject* parent() const { return parent_; }
+  /// Move under a new parent (null: make a root); keeps the world pose when asked.
+  void set_parent(GameObject* p, bool keep_world_pose = true);
+  /// Return the number of children.
+  size_t child_count() const { return children_.size(); }
+  /// Return child i (active or not), or null when out of range.
+  GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  /// Return the index of this object among its parent's children (or roots).
+  size_t sibling_index() const;
+  /// Return the first direct child with that name (active or not), or null.
+  GameObject* find_child(std::string_view n) const;
+  /// Walk names separated by '/' down from this object, or return null.
+  GameObject* find_path(std::string_view path) const;
+  /// Return the path of names from the root, joined with '/'.
+  std::string path() const;
+  /// Return whether this object is o or lies below it.
+  bool is_descendant_of(const GameObject* o) const;
+
+  // Transform.
+  Vec3 local_position() const { return local_position_; }
+  void set_local_position(Vec3 p) { local_position_ = p; }
+  Quat local_rotation() const { return local_rotation_; }
+  void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+  Vec3 local_scale() const { return local_scale_; }
+  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  Vec3 local_euler_angles() const { return local_rotation_.to_euler(); }
+  void set_local_euler_angles(Vec3 e) { local_rotation_ = Quat::euler(e); }
+  /// Return the world position.
+  Vec3 position() const;
+  /// Set the world position.
+  void set_position(Vec3 p);
+  /// Return the world rotation.
+  Quat rotation() const;
+  /// Set the world rotation.
+  void set_rotation(Quat q);
+  /// Return the world Euler angles in degrees.
+  Vec3 euler_angles() const { return rotation().to_euler(); }
+  void set_euler_angles(Vec3 e) { set_rotation(Quat::euler(e)); }
+  /// Return the world scale (product of the local scales; no shear).
+  Vec3 lossy_scale() const;
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+  /// Convert a point from local to world space.
+  Vec3 transform_point(Vec3 p) const;
+  /// Convert a world point into this object's local space.
+  Vec3 inverse_transform_point(Vec3 p) const;
+  /// Turn so that forward looks at a world point.
+  void look_at(Vec3 target, Vec3 up = Vec3::up());
+
+  // Components.
+  /// Return every component in order.
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Add a component of type T (wakes it if the object is live and active).
+  template <class T>
+  T* add_component() {
+    return static_cast<T*>(attach(std::unique_ptr<Component>(new T())));
+  }
+  /// Add a component by its registered class name; null when unknown.
+  Component* add_component(std::string_view class_name);
+  /// Attach a created component.
+  Component* attach(std::unique_ptr<Component> c);
+  /// Return the first component of type T, or null.
+  template <class T>
+  T* get_component() const {
+    for (auto& c : components_)
+      if (auto t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  /// Return the first component of type T on this object or below (active objects only unless
+  /// include_inactive).
+  template <class T>
+  T* get_component_in_children(bool include_inactive = false) const {
+    if (!include_inactive && !active_in_hierarchy_) return nullptr;
+    if (auto t = get_component<T>()) return t;
+    for (auto& ch : children_)
+      if (auto t = ch->get_component_in_children<T>(include_inactive)) return t;
+    return nullptr;
+  }
+  /// Return the first component of that registered class name, or null.
+  Component* get_component(std::string_view class_name) const;
+
+  /// Return the world.
+  World& world() const { return *world_; }
+  /// Return whether the object survives scene loads.
+  bool persistent() const;
+  /// Return whether destruction has been requested.
+  bool destroy_requested() const { return destroy_requested_; }
+
+ private:
+  friend class World;
+  GameObject(World* w, std::string name) : world_(w), name_(std::move(name)) {}
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = false;  // set when the object joins a live scene
+  bool live_ = false;                 // woken into the running world
+  bool destroy_requested_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 local_position_{};
+  Quat local_rotation_{};
+  Vec3 local_scale_{1, 1, 1};
+};
+
+template <class T>
+T* Component::get_component() const {
+  return object_->get_component<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// The preference store interface: typed values under string keys. A missing key, or a key
+// written with another kind, reads 0, 0.0 or "".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace engine {
+
+class Preferences {
+ public:
+  virtual ~Preferences() = default;
+  virtual int32_t get_int(std::string_view key) const = 0;
+  virtual float get_float(std::string_view key) const = 0;
+  virtual std::string get_string(std::string_view key) const = 0;
+  virtual void set_int(std::string_view key, int32_t v) = 0;
+  virtual void set_float(std::string_view key, float v) = 0;
+  virtual void set_string(std::string_view key, std::string_view v) = 0;
+  /// Remove every key (console and tests only; the game never clears the store).
+  virtual void clear() = 0;
+  /// Make everything written so far safe against power loss (may take milliseconds).
+  virtual void checkpoint() {}
+};
+
+/// A store that lives in memory only; used by tests and when no data folder is given.
+class MemoryPreferences : public Preferences {
+ public:
+  int32_t get_int(std::string_view key) const override;
+  float get_float(std::string_view key) const override;
+  std::string get_string(std::string_view key) const override;
+  void set_int(std::string_view key, int32_t v) override { values_[std::string(key)] = v; }
+  void set_float(std::string_view key, float v) override { values_[std::string(key)] = v; }
+  void set_string(std::string_view key, std::string_view v) override {
+    values_[std::string(key)] = std::string(v);
+  }
+  void clear() override { values_.clear(); }
+
+ private:
+  std::unordered_map<std::string, std::variant<int32_t, float, std::string>> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,778 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+
+namespace engine {
+
+namespace {
+// Times are sums of many frame steps; a hair of slack keeps "0.5 s" from slipping a frame.
+constexpr double kTimeSlack = 1e-6;
+
+bool heap_later(const auto& a, const auto& b) {
+  if (a.due != b.due) return a.due > b.due;
+  return a.seq > b.seq;
+}
+}  // namespace
+
+World* World::current_ = nullptr;
+
+World::World() : prefs_(std::make_unique<MemoryPreferences>()) { current_ = this; }
+
+World::~World() {
+  in_frame_ = false;
+  unload_scene(active_);
+  Scene persistent{"", std::move(persistent_)};
+  unload_scene(persistent);
+  for (auto& r : routines_)
+    if (r.h) r.h.destroy();
+  routines_.clear();
+  // Services go last, newest first: components may have talked to them while unloading.
+  for (auto it = service_order_.rbegin(); it != service_order_.rend(); ++it) {
+    for (auto s = services_.begin(); s != services_.end(); ++s) {
+      if (s->second.get() == *it) {
+        services_.erase(s);
+        break;
+      }
+    }
+  }
+  if (current_ == this) current_ = nullptr;
+}
+
+World* World::current() { return current_; }
+
+// ---------------------------------------------------------------------------------------------
+// The frame.
+
+void World::frame(float real_dt) {
+  in_frame_ = true;
+  if (!(real_dt > 0)) real_dt = 0;
+  unscaled_dt_ = std::min(real_dt, kMaxFrameDt);
+  dt_ = unscaled_dt_ * time_scale_;
+  game_time_ += dt_;
+  real_time_ += unscaled_dt_;
+  ++frame_;
+
+  run_starts();
+
+  accumulator_ += dt_;
+  int steps = 0;
+  while (accumulator_ + kTimeSlack >= kFixedStep && steps < kMaxStepsPerFrame) {
+    accumulator_ -= kFixedStep;
+    if (accumulator_ < 0) accumulator_ = 0;
+    run_fixed_step();
+    ++steps;
+  }
+  if (accumulator_ + kTimeSlack >= kFixedStep) accumulator_ = 0;  // the rest of the debt is dropped
+
+  for (auto& h : input_hooks_) h();
+
+  if (order_dirty_) rebuild_order();
+  for (size_t i = 0, n = order_.size(); i < n; ++i) {
+    Component* c = order_[i];
+    if ((c->hooks_ & Component::kHookUpdate) && c->started_ && c->live_enabled_ && !c->destroyed_)
+      c->update();
+  }
+
+  run_invocations();
+  run_routines();
+
+  if (order_dirty_) rebuild_order();
+  for (size_t i = 0, n = order_.size(); i < n; ++i) {
+    Component* c = order_[i];
+    if ((c->hooks_ & Component::kHookLate) && c->started_ && c->live_enabled_ && !c->destroyed_)
+      c->late_update();
+  }
+
+  for (auto& h : render_hooks_) h();
+
+  apply_destroys();
+  apply_scene_load();
+  in_frame_ = false;
+}
+
+void World::run_starts() {
+  // Starts triggered by other starts are appended and run in the same pass.
+  for (size_t i = 0; i < pending_starts_.size(); ++i) {
+    Component* c = pending_starts_[i];
+    c->pending_start_ = false;
+    if (c->destroyed_ || c->started_ || !c->live_enabled_) continue;
+    c->started_ = true;
+    c->start();
+  }
+  pending_starts_.clear();
+}
+
+void World::run_fixed_step() {
+  in_fixed_ = true;
+  if (order_dirty_) rebuild_order();
+  for (size_t i = 0, n = order_.size(); i < n; ++i) {
+    Component* c = order_[i];
+    if ((c->hooks_ & Component::kHookFixed) && c->started_ && c->live_enabled_ && !c->destroyed_)
+      c->fixed_update();
+  }
+  for (auto& h : physics_hooks_) h(kFixedStep);
+  in_fixed_ = false;
+}
+
+void World::rebuild_order() {
+  order_.clear();
+  auto walk = [this](auto&& self, GameObject* o) -> void {
+    for (auto& c : o->components_) order_.push_back(c.get());
+    for (auto& ch : o->children_) self(self, ch.get());
+  };
+  for (auto& r : persistent_) walk(walk, r.get());
+  for (auto& r : active_.roots) walk(walk, r.get());
+  order_dirty_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and activation.
+
+GameObject* World::create_object(std::string name, GameObject* parent) {
+  auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+  GameObject* raw = o.get();
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(o));
+  } else {
+    (building_ ? building_->roots : active_.roots).push_back(std::move(o));
+  }
+  order_dirty_ = true;
+  return raw;
+}
+
+GameObject* World::spawn(std::string name, GameObject* parent,
+                         const std::function<void(GameObject&)>& setup) {
+  GameObject* o = create_object(std::move(name), parent);
+  if (setup) setup(*o);
+  wake(o);
+  return o;
+}
+
+void World::wake(GameObject* root) {
+  if (!root || root->live_) return;
+  bool parent_active = root->parent_ ? root->parent_->active_in_hierarchy_ : true;
+  if (root->parent_ && !root->parent_->live_) return;  // woken with its parent
+  wake_subtree(root, parent_active);
+}
+
+void World::wake_subtree(GameObject* o, bool parent_active) {
+  if (o->live_) return;
+  o->live_ = true;
+  o->active_in_hierarchy_ = parent_active && o->active_self_;
+  if (o->active_in_hierarchy_) {
+    for (size_t i = 0; i < o->components_.size() && o->active_in_hierarchy_; ++i)
+      enable_component(*o->components_[i]);
+  }
+  for (size_t i = 0; i < o->children_.size(); ++i)
+    wake_subtree(o->children_[i].get(), o->active_in_hierarchy_);
+}
+
+void World::on_attached(GameObject& o, Component* c) {
+  live_.insert(c);
+  order_dirty_ = true;
+  if (o.live_ && o.active_in_hierarchy_) enable_component(*c);
+}
+
+void World::enable_component(Component& c) {
+  if (c.destroyed_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+  }
+  if (c.enabled_ && !c.live_enabled_ && c.object_->active_in_hierarchy_) {
+    c.live_enabled_ = true;
+    c.on_enable();
+    if (!c.started_ && !c.pending_start_) {
+      c.pending_start_ = true;
+      pending_starts_.push_back(&c);
+    }
+  }
+}
+
+void World::disable_component(Component& c) {
+  if (!c.live_enabled_) return;
+  c.live_enabled_ = false;
+  c.on_disable();
+  stop_routines(&c);
+}
+
+void World::set_component_enabled(Component& c, bool on) {
+  c.enabled_ = on;
+  if (!c.object_->live_ || !c.object_->active_in_hierarchy_) return;
+  if (on) enable_component(c);
+  else disable_component(c);
+}
+
+void World::activate_changed(GameObject& o) {
+  if (!o.live_) return;
+  bool parent_active = o.parent_ ? o.parent_->active_in_hierarchy_ : true;
+  auto refresh = [this](auto&& self, GameObject* g, bool parent_on) -> void {
+    bool now = parent_on && g->active_self_;
+    if (now == g->active_in_hierarchy_) return;
+    g->active_in_hierarchy_ = now;
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      // A hook may flip the object again; act on its current state.
+      if (g->active_in_hierarchy_ != now) break;
+      if (now) enable_component(*g->components_[i]);
+      else disable_component(*g->components_[i]);
+    }
+    for (size_t i = 0; i < g->children_.size(); ++i)
+      self(self, g->children_[i].get(), g->active_in_hierarchy_);
+  };
+  refresh(refresh, &o, parent_active);
+}
+
+void World::destroy(GameObject* o) {
+  if (!o || o->destroy_requested_) return;
+  o->destroy_requested_ = true;
+  if (in_frame_) {
+    pending_destroy_.push_back(o);
+  } else {
+    destroy_now(o);
+  }
+}
+
+void World::apply_destroys() {
+  if (pending_destroy_.empty()) return;
+  std::vector<GameObject*> list;
+  list.swap(pending_destroy_);
+  // Drop entries whose ancestor goes too: freeing the ancestor frees them.
+  std::vector<GameObject*> roots;
+  for (GameObject* o : list) {
+    bool covered = false;
+    for (GameObject* p = o->parent_; p; p = p->parent_)
+      if (p->destroy_requested_) covered = true;
+    if (!covered) roots.push_back(o);
+  }
+  for (GameObject* o : roots) destroy_now(o);
+}
+
+void World::destroy_now(GameObject* o) {
+  // Disable what is active, then on_destroy on everything in scene order.
+  if (o->active_in_hierarchy_) {
+    auto disable = [this](auto&& self, GameObject* g) -> void {
+      if (!g->active_in_hierarchy_) return;
+      g->active_in_hierarchy_ = false;
+      for (auto& c : g->components_) disable_component(*c);
+      for (auto& ch : g->children_) self(self, ch.get());
+    };
+    disable(disable, o);
+  }
+  free_components(o);
+  std::unique_ptr<GameObject> holder;
+  if (o->parent_) {
+    auto& list = o->parent_->children_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->get() == o) {
+        holder = std::move(*it);
+        list.erase(it);
+        break;
+      }
+    }
+  } else {
+    detach_root(o, holder);
+  }
+  order_dirty_ = true;
+}
+
+void World::free_components(GameObject* o) {
+  for (auto& c : o->components_) {
+    if (!c->destroyed_) {
+      c->destroyed_ = true;
+      if (c->awoken_) c->on_destroy();
+    }
+  }
+  for (auto& ch : o->children_) free_components(ch.get());
+  for (auto& c : o->components_) {
+    cancel_all_of(c.get());
+    live_.erase(c.get());
+    if (c->pending_start_) {
+      auto it = std::find(pending_starts_.begin(), pending_starts_.end(), c.get());
+      if (it != pending_starts_.end()) pending_starts_.erase(it);
+      c->pending_start_ = false;
+    }
+  }
+}
+
+void World::cancel_all_of(Component* c) {
+  if (c->invoke_count_ > 0) cancel_invoke(c, {}, true);
+  if (c->routine_count_ > 0) stop_routines(c);
+}
+
+std::vector<std::unique_ptr<GameObject>>& World::root_list_of(GameObject* o) {
+  if (o) {
+    for (auto& r : persistent_)
+      if (r.get() == o) return persistent_;
+    if (building_)
+      for (auto& r : building_->roots)
+        if (r.get() == o) return building_->roots;
+  }
+  return building_ ? building_->roots : active_.roots;
+}
+
+void World::detach_root(GameObject* o, std::unique_ptr<GameObject>& out) {
+  auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->get() == o) {
+        out = std::move(*it);
+        list.erase(it);
+        return true;
+      }
+    }
+    return false;
+  };
+  if (take(persistent_)) return;
+  if (building_ && take(building_->roots)) return;
+  take(active_.roots);
+}
+
+void World::make_persistent(GameObject* root) {
+  if (!root) return;
+  if (root->parent_) {
+    log_error("make_persistent: '" + root->name_ + "' is not a root object");
+    return;
+  }
+  if (is_persistent(root)) return;
+  std::unique_ptr<GameObject> holder;
+  detach_root(root, holder);
+  if (holder) persistent_.push_back(std::move(holder));
+  order_dirty_ = true;
+}
+
+bool World::is_persistent(const GameObject* root) const {
+  for (auto& r : persistent_)
+    if (r.get() == root) return true;
+  return false;
+}
+
+std::vector<GameObject*> World::roots() const {
+  std::vector<GameObject*> out;
+  out.reserve(persistent_.size() + active_.roots.size());
+  for (auto& r : persistent_) out.push_back(r.get());
+  for (auto& r : active_.roots) out.push_back(r.get());
+  return out;
+}
+
+GameObject* World::find_in(GameObject* o, std::string_view key, bool by_tag) const {
+  if (!o->active_in_hierarchy_) return nullptr;
+  if ((by_tag ? o->tag_ : o->name_) == key) return o;
+  for (auto& ch : o->children_)
+    if (GameObject* f = find_in(ch.get(), key, by_tag)) return f;
+  return nullptr;
+}
+
+GameObject* World::find(std::string_view name) const {
+  for (auto& r : persistent_)
+    if (GameObject* f = find_in(r.get(), name, false)) return f;
+  for (auto& r : active_.roots)
+    if (GameObject* f = find_in(r.get(), name, false)) return f;
+  return nullptr;
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+  for (auto& r : persistent_)
+    if (GameObject* f = find_in(r.get(), tag, true)) return f;
+  for (auto& r : active_.roots)
+    if (GameObject* f = find_in(r.get(), tag, true)) return f;
+  return nullptr;
+}
+
+void World::find_all_in(GameObject* o, std::string_view tag, std::vector<GameObject*>& out) const {
+  if (!o->active_in_hierarchy_) return;
+  if (o->tag_ == tag) out.push_back(o);
+  for (auto& ch : o->children_) find_all_in(ch.get(), tag, out);
+}
+
+std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& r : persistent_) find_all_in(r.get(), tag, out);
+  for (auto& r : active_.roots) find_all_in(r.get(), tag, out);
+  return out;
+}
+
+GameObject* World::find_path(std::string_view path) const {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  if (path.empty()) return nullptr;
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  auto try_root = [&](const std::vector<std::unique_ptr<GameObject>>& list) -> GameObject* {
+    for (auto& r : list) {
+      if (r->name_ != first) continue;
+      if (rest.empty()) return r.get();
+      if (GameObject* f = r->find_path(rest)) return f;
+    }
+    return nullptr;
+  };
+  if (GameObject* f = try_root(active_.roots)) return f;
+  return try_root(persistent_);
+}
+
+GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRemap& remap) {
+  GameObject* o = create_object(src.name_, parent);
+  o->tag_ = src.tag_;
+  o->active_self_ = src.active_self_;
+  o->local_position_ = src.local_position_;
+  o->local_rotation_ = src.local_rotation_;
+  o->local_scale_ = src.local_scale_;
+  remap.objects[&src] = o;
+  for (auto& c : src.components_) {
+    const ClassInfo* info = Registry::instance().of(*c);
+    if (!info || !info->factory) {
+      log_error("instantiate: component of '" + src.name_ + "' has no registered class; skipped");
+      continue;
+    }
+    std::unique_ptr<Component> copy = info->factory();
+    copy->object_ = o;
+    copy->enabled_ = c->enabled_;
+    remap.components[c.get()] = copy.get();
+    o->components_.push_back(std::move(copy));
+    live_.insert(o->components_.back().get());
+  }
+  for (auto& ch : src.children_) copy_subtree(*ch, o, remap);
+  return o;
+}
+
+GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
+  RefRemap remap;
+  GameObject* copy = copy_subtree(tmpl, parent, remap);
+  for (auto& [src, dst] : remap.components) {
+    const ClassInfo* info = Registry::instance().of(*src);
+    for (auto& f : info->fields) f->copy(dst, src, remap);
+  }
+  order_dirty_ = true;
+  wake(copy);
+  return copy;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls.
+
+void World::invoke(Component* c, std::string_view op, float delay, float interval, bool repeating) {
+  const ClassInfo* info = c->class_info();
+  if (!info || !info->op(op)) {
+    log_error("invoke: " + c->class_name() + " has no operation '" + std::string(op) + "'");
+    return;
+  }
+  Invocation inv{game_time_ + delay, next_seq_++, c, std::string(op), interval, repeating, false};
+  heap_.push_back(std::move(inv));
+  std::push_heap(heap_.begin(), heap_.end(), [](auto& a, auto& b) { return heap_later(a, b); });
+  ++c->invoke_count_;
+}
+
+void World::cancel_invoke(Component* c, std::string_view op, bool all) {
+  if (c->invoke_count_ == 0) return;
+  auto cancel = [&](Invocation& inv) {
+    if (inv.c == c && !inv.cancelled && (all || inv.op == op)) {
+      inv.cancelled = true;
+      --c->invoke_count_;
+    }
+  };
+  for (auto& inv : heap_) cancel(inv);
+  for (auto& inv : deferred_) cancel(inv);
+}
+
+bool World::is_invoking(const Component* c, std::string_view op) const {
+  if (c->invoke_count_ == 0) return false;
+  for (auto& inv : heap_)
+    if (inv.c == c && !inv.cancelled && inv.op == op) return true;
+  for (auto& inv : deferred_)
+    if (inv.c == c && !inv.cancelled && inv.op == op) return true;
+  return false;
+}
+
+void World::run_invocations() {
+  auto later = [](auto& a, auto& b) { return heap_later(a, b); };
+  const uint64_t pass_seq = next_seq_;
+  while (!heap_.empty() && heap_.front().due <= game_time_ + kTimeSlack) {
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    Invocation inv = std::move(heap_.back());
+    heap_.pop_back();
+    if (inv.cancelled) continue;
+    if (inv.seq >= pass_seq) {  // made during this pass: fires next frame at the earliest
+      deferred_.push_back(std::move(inv));
+      continue;
+    }
+    Component* c = inv.c;
+    std::string op = inv.op;
+    if (inv.repeating) {
+      // At most one firing a frame; the next due time counts from this one.
+      inv.due += std::max(inv.interval, 0.0f);
+      deferred_.push_back(std::move(inv));
+    } else {
+      --c->invoke_count_;
+    }
+    call_op(*c, op);
+  }
+  for (auto& inv : deferred_) {
+    if (inv.cancelled) continue;
+    heap_.push_back(std::move(inv));
+    std::push_heap(heap_.begin(), heap_.end(), later);
+  }
+  deferred_.clear();
+  // Drop cancelled entries now and then so the heap does not fill with them.
+  if (heap_.size() > 64) {
+    size_t dead = 0;
+    for (auto& inv : heap_) dead += inv.cancelled;
+    if (dead * 2 > heap_.size()) {
+      heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [](auto& i) { return i.cancelled; }),
+                  heap_.end());
+      std::make_heap(heap_.begin(), heap_.end(), later);
+    }
+  }
+}
+
+bool World::call_op(Component& c, std::string_view op, const Value& arg) {
+  const ClassInfo* info = c.class_info();
+  const OpInfo* o = info ? info->op(op) : nullptr;
+  if (!o) {
+    log_error(c.class_name() + " has no operation '" + std::string(op) + "'");
+    return false;
+  }
+  o->call(c, arg);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines.
+
+uint64_t World::start_routine(Component* c, Routine r) {
+  Routine::Handle h = r.release();
+  if (!h) return 0;
+  if (!c->is_active_and_enabled()) {
+    log_error("routine of " + c->class_name() + " on '" + c->game_object().name() +
+              "' not started: the component is not active");
+    h.destroy();
+    return 0;
+  }
+  h.promise().world = this;
+  uint64_t id = next_routine_id_++;
+  routines_.push_back(RoutineSlot{id, h, c, false, false});
+  ++c->routine_count_;
+  resume(routines_.size() - 1);
+  return id;
+}
+
+void World::resume(size_t index) {
+  Routine::Handle h = routines_[index].h;
+  routines_[index].running = true;
+  h.resume();
+  RoutineSlot& s = routines_[index];  // the vector may have grown meanwhile
+  s.running = false;
+  if (s.stopped) {
+    // Stopped from inside its own body; it has now reached a wait or its end.
+    h.destroy();
+    s.h = {};
+  } else if (h.done()) {
+    s.stopped = true;
+    --s.owner->routine_count_;
+    h.destroy();
+    s.h = {};
+  }
+}
+
+void World::stop_routine(Component* c, uint64_t id) {
+  for (auto& s : routines_) {
+    if (s.id != id || s.owner != c || s.stopped) continue;
+    s.stopped = true;
+    --c->routine_count_;
+    if (!s.running) {
+      s.h.destroy();
+      s.h = {};
+    }
+  }
+}
+
+void World::stop_routines(Component* c) {
+  if (c->routine_count_ == 0) return;
+  for (auto& s : routines_) {
+    if (s.owner != c || s.stopped) continue;
+    s.stopped = true;
+    --c->routine_count_;
+    if (!s.running) {
+      s.h.destroy();
+      s.h = {};
+    }
+  }
+}
+
+void World::run_routines() {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineSlot& s = routines_[i];
+    if (s.stopped || !s.h) continue;
+    auto& p = s.h.promise();
+    if (p.frame >= frame_) continue;  // every wait lasts into a later frame
+    bool due = false;
+    switch (p.wait) {
+      case Routine::Wait::None:
+      case Routine::Wait::Frame: due = true; break;
+      case Routine::Wait::Game: due = game_time_ + kTimeSlack >= p.until; break;
+      case Routine::Wait::Real: due = real_time_ + kTimeSlack >= p.until; break;
+    }
+    if (due) resume(i);
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const RoutineSlot& s) { return s.stopped && !s.running; }),
+                  routines_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes.
+
+void World::register_scene(std::string name, SceneSource source) {
+  scenes_[std::move(name)] = std::move(source);
+}
+
+const std::string& World::building_scene_name() const {
+  return building_ ? building_->name : active_name_;
+}
+
+void World::load_scene(std::string_view name) {
+  if (!has_scene(name)) {
+    log_error("load_scene: no scene named '" + std::string(name) + "'");
+    return;
+  }
+  if (!in_frame_) {
+    switch_scene(std::string(name), nullptr);
+    return;
+  }
+  scene_requested_ = true;
+  requested_scene_ = std::string(name);
+}
+
+std::shared_ptr<AsyncLoad> World::load_scene_async(std::string_view name) {
+  auto op = std::make_shared<AsyncLoad>();
+  op->name_ = std::string(name);
+  if (!has_scene(name)) {
+    log_error("load_scene_async: no scene named '" + std::string(name) + "'");
+    op->failed_ = true;
+    return op;
+  }
+  async_ = op;
+  return op;
+}
+
+bool World::load_scene_now(std::string_view name, std::string* error) {
+  return switch_scene(std::string(name), error);
+}
+
+void World::apply_scene_load() {
+  if (scene_requested_) {
+    scene_requested_ = false;
+    if (async_) {
+      async_->failed_ = true;
+      async_.reset();
+    }
+    switch_scene(requested_scene_, nullptr);
+    return;
+  }
+  if (!async_) return;
+  std::shared_ptr<AsyncLoad> op = async_;
+  if (!op->prepared_) {
+    auto& src = scenes_[op->name_];
+    std::string err;
+    if (src.prepare && !src.prepare(err)) {
+      log_error("scene '" + op->name_ + "' failed to load: " + err);
+      last_load_error_ = err;
+      op->failed_ = true;
+      async_.reset();
+      return;
+    }
+    op->prepared_ = true;
+    op->progress_ = 0.9f;
+  }
+  if (op->allow_activation_) {
+    async_.reset();
+    std::string err;
+    std::string name = op->name_;
+    // The data was prepared above; build from it now.
+    auto it = scenes_.find(name);
+    SceneSource src = it->second;
+    SceneSource build_only{nullptr, src.build};
+    scenes_[name] = build_only;
+    bool ok = switch_scene(name, &err);
+    scenes_[name] = src;
+    if (ok) {
+      op->progress_ = 1.0f;
+      op->done_ = true;
+    } else {
+      op->failed_ = true;
+    }
+  }
+}
+
+bool World::switch_scene(const std::string& name, std::string* error) {
+  auto it = scenes_.find(name);
+  std::string err;
+  bool ok = it != scenes_.end();
+  if (!ok) err = "no scene named '" + name + "'";
+  if (ok && it->second.prepare) ok = it->second.prepare(err);
+  Scene staging;
+  staging.name = name;
+  if (ok && it->second.build) {
+    building_ = &staging;
+    ok = it->second.build(*this, err);
+    building_ = nullptr;
+  }
+  if (!ok) {
+    log_error("scene '" + name + "' failed to load: " + err);
+    last_load_error_ = err;
+    if (error) *error = err;
+    // Nothing of the half-built scene was woken: free it without hooks.
+    auto forget = [this](auto&& self, GameObject* g) -> void {
+      for (auto& c : g->components_) live_.erase(c.get());
+      for (auto& ch : g->children_) self(self, ch.get());
+    };
+    for (auto& r : staging.roots) forget(forget, r.get());
+    staging.roots.clear();
+    order_dirty_ = true;
+    return false;
+  }
+  last_load_error_.clear();
+  unload_scene(active_);
+  active_ = std::move(staging);
+  active_name_ = name;
+  order_dirty_ = true;
+  for (size_t i = 0; i < active_.roots.size(); ++i) wake(active_.roots[i].get());
+  ++scene_loads_;
+  prefs_->checkpoint();
+  for (auto& h : scene_loaded_hooks_) h(name);
+  return true;
+}
+
+void World::unload_scene(Scene& s) {
+  // on_disable for what is active, in scene order; then on_destroy for everything.
+  auto disable = [this](auto&& self, GameObject* g) -> void {
+    if (g->active_in_hierarchy_) {
+      g->active_in_hierarchy_ = false;
+      for (auto& c : g->components_) disable_component(*c);
+    }
+    for (auto& ch : g->children_) self(self, ch.get());
+  };
+  for (size_t i = 0; i < s.roots.size(); ++i) disable(disable, s.roots[i].get());
+  for (size_t i = 0; i < s.roots.size(); ++i) free_components(s.roots[i].get());
+  std::vector<std::unique_ptr<GameObject>> doomed;
+  doomed.swap(s.roots);
+  pending_destroy_.erase(std::remove_if(pending_destroy_.begin(), pending_destroy_.end(),
+                                        [&](GameObject* o) {
+                                          GameObject* r = o;
+                                          while (r->parent_) r = r->parent_;
+                                          for (auto& d : doomed)
+                                            if (d.get() == r) return true;
+                                          return false;
+                                        }),
+                         pending_destroy_.end());
+  order_.clear();
+  order_dirty_ = true;
+  doomed.clear();
+}
+
+void World::suspend() { prefs_->checkpoint(); }
+
+}  // namespace engine
