@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
 #include "engine/core/reflection.h"
@@ -188,6 +189,8 @@ class World {
   Random& random() { return random_; }
   Clock& clock() { return clock_; }
   Device& device() { return device_; }
+  /// Return this frame's raw input (pointer, touches, keys).
+  InputState& input() { return input_; }
 
   /// Ask the game to quit at the end of the frame.
   void request_quit() { quit_requested_ = true; }
@@ -309,6 +312,7 @@ class World {
   Random random_;
   Clock clock_;
   Device device_;
+  InputState input_;
   bool quit_requested_ = false;
 };
 
