@@ -99,9 +99,10 @@ Quat Quat::look_rotation(Vec3 dir, Vec3 up) {
 }
 
 float angle_between(const Quat& a, const Quat& b) {
-  float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  d = std::min(d, 1.0f);
-  return 2.0f * std::acos(d) * kRadToDeg;
+  // atan2 of the relative rotation keeps small angles precise where acos would not.
+  Quat r = a.normalized().inverse() * b.normalized();
+  float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.0f * std::atan2(v, std::fabs(r.w)) * kRadToDeg;
 }
 
 float delta_angle(float current, float target) {

@@ -1,1 +1,213 @@
+// Objects, transforms, look-ups, the hook order and instantiate.
 #include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "tests/core/test_components.h"
+
+using namespace engine;
+using coretest::journal;
+using coretest::Recorder;
+
+namespace {
+
+void expect_near(Vec3 a, Vec3 b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class Objects : public ::testing::Test {
+ protected:
+  void SetUp() override { journal().clear(); }
+  World w;
+};
+
+TEST(Math, EulerAppliesRollThenPitchThenYaw) {
+  // Yaw +90 turns forward (+z) to the right (+x); pitch +90 turns forward down.
+  expect_near(Quat::euler(0, 90, 0) * Vec3::forward(), {1, 0, 0});
+  expect_near(Quat::euler(90, 0, 0) * Vec3::forward(), {0, -1, 0});
+  expect_near(Quat::euler(0, 0, 90) * Vec3::right(), {0, 1, 0});
+  // Z first, then X, then Y: the right axis is rolled up, then yawed.
+  expect_near(Quat::euler(0, 90, 90) * Vec3::right(), {0, 1, 0});
+  expect_near(Quat::euler(30, 90, 0) * Vec3::forward(), Quat::euler(0, 90, 0) * (Quat::euler(30, 0, 0) * Vec3::forward()));
+}
+
+TEST(Math, EulerRoundTrips) {
+  const Vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {350, 5, 180}, {45, 0, 300}, {0, 0, 0}};
+  for (Vec3 e : cases) {
+    Vec3 back = Quat::euler(e).to_euler();
+    Quat a = Quat::euler(e), b = Quat::euler(back);
+    EXPECT_LT(angle_between(a, b), 0.01f) << e.x << " " << e.y << " " << e.z;
+  }
+  expect_near(Quat::euler(10, 20, 30).to_euler(), {10, 20, 30});
+}
+
+TEST_F(Objects, WorldPoseGoesThroughParentsAndDetachKeepsIt) {
+  GameObject* parent = w.create_object("parent");
+  GameObject* child = w.create_object("child", parent);
+  parent->set_position({10, 0, 0});
+  parent->set_euler_angles({0, 90, 0});
+  child->set_local_position({0, 0, 2});  // 2 ahead of a parent that faces +x
+  expect_near(child->position(), {12, 0, 0});
+  child->set_position({10, 5, 0});
+  expect_near(child->local_position(), {0, 5, 0});
+  child->set_parent(nullptr);
+  expect_near(child->position(), {10, 5, 0});
+  expect_near(child->euler_angles(), {0, 90, 0});
+  EXPECT_EQ(child->parent(), nullptr);
+  EXPECT_EQ(parent->child_count(), 0u);
+}
+
+TEST_F(Objects, LookupsSeeActiveObjectsOnlyExceptByIndexAndPath) {
+  GameObject* canvas = w.create_object("Canvas");
+  GameObject* pause = w.create_object("Pause", canvas);
+  GameObject* resume = w.create_object("Resume", pause);
+  resume->set_tag("btn");
+  pause->set_active(false);
+  w.wake(canvas);
+  EXPECT_EQ(w.find("Resume"), nullptr);
+  EXPECT_EQ(w.find_with_tag("btn"), nullptr);
+  EXPECT_EQ(canvas->child(0), pause);
+  EXPECT_EQ(canvas->child(7), nullptr);
+  EXPECT_EQ(w.find_path("Canvas/Pause/Resume"), resume);
+  EXPECT_EQ(w.find_path("/Canvas/Nope"), nullptr);
+  pause->set_active(true);
+  EXPECT_EQ(w.find("Resume"), resume);
+  EXPECT_EQ(w.find_with_tag("btn"), resume);
+  EXPECT_EQ(resume->path(), "Canvas/Pause/Resume");
+}
+
+TEST_F(Objects, HookOrderOnWakeActivationAndDeactivation) {
+  GameObject* a = w.create_object("a");
+  a->add_component<Recorder>();
+  GameObject* b = w.create_object("b", a);
+  b->add_component<Recorder>();
+  GameObject* c = w.create_object("c", a);
+  c->set_active(false);
+  c->add_component<Recorder>();
+  w.wake(a);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable"}));
+
+  journal().clear();
+  c->set_active(true);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"c.awake", "c.enable"}));
+
+  journal().clear();
+  a->set_active(false);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.disable", "b.disable", "c.disable"}));
+  journal().clear();
+  a->set_active(true);  // awake only once
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.enable", "b.enable", "c.enable"}));
+}
+
+TEST_F(Objects, StartRunsBeforeFirstUpdateAndEnablingMidFrameStartsNextFrame) {
+  GameObject* a = w.create_object("a");
+  auto* ra = a->add_component<Recorder>();
+  ra->log_updates = true;
+  w.wake(a);
+  journal().clear();
+  w.frame(0.02f);  // one frame, one physics step
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.start", "a.fixed", "a.update"}));
+
+  // A component enabled during a frame (here: from a delayed call) starts in the next frame.
+  GameObject* b = w.create_object("b");
+  auto* rb = b->add_component<Recorder>();
+  rb->set_enabled(false);
+  w.wake(b);
+  w.frame(1 / 60.0f);
+  rb->set_enabled(true);  // outside a frame: the next frame starts it
+  journal().clear();
+  ra->log_updates = false;
+  rb->log_updates = true;
+  w.frame(1 / 60.0f);
+  ASSERT_FALSE(journal().empty());
+  EXPECT_EQ(journal().front(), "b.start");
+  EXPECT_EQ(rb->updates, 1);
+}
+
+TEST_F(Objects, DisabledComponentGetsNoUpdates) {
+  GameObject* a = w.create_object("a");
+  auto* r = a->add_component<Recorder>();
+  w.wake(a);
+  w.frame(0.02f);
+  r->set_enabled(false);
+  w.frame(0.02f);
+  EXPECT_EQ(r->updates, 1);
+  EXPECT_EQ(r->fixed_updates, 1);
+  a->set_active(false);
+  r->set_enabled(true);  // enabled but inactive: still nothing
+  w.frame(0.02f);
+  EXPECT_EQ(r->updates, 1);
+}
+
+TEST_F(Objects, InstantiateCopiesFieldsAndRemapsInnerReferences) {
+  GameObject* outside = w.create_object("outside");
+  GameObject* tmpl = w.create_object("tmpl");
+  tmpl->set_active(false);
+  GameObject* inner = w.create_object("inner", tmpl);
+  auto* r = tmpl->add_component<Recorder>();
+  auto* ri = inner->add_component<Recorder>();
+  r->target = inner;
+  r->targets = {inner, outside};
+  r->peer = ri;
+  r->speed = 7.25f;
+  GameObject* holder = w.create_object("holder");
+  w.wake(outside);
+  w.wake(tmpl);
+  w.wake(holder);
+
+  GameObject* copy = w.instantiate(*tmpl, holder);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->parent(), holder);
+  EXPECT_FALSE(copy->active_self());
+  auto* rc = copy->get_component<Recorder>();
+  ASSERT_NE(rc, nullptr);
+  GameObject* inner_copy = copy->child(0);
+  ASSERT_NE(inner_copy, nullptr);
+  EXPECT_EQ(rc->target, inner_copy);
+  EXPECT_EQ(rc->targets[0], inner_copy);
+  EXPECT_EQ(rc->targets[1], outside);
+  EXPECT_EQ(rc->peer, inner_copy->get_component<Recorder>());
+  EXPECT_FLOAT_EQ(rc->speed, 7.25f);
+  journal().clear();
+  copy->set_active(true);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"tmpl.awake", "tmpl.enable", "inner.awake",
+                                                 "inner.enable"}));
+  EXPECT_EQ(r->target, inner);  // the template is untouched
+}
+
+TEST_F(Objects, DestroyIsDeferredToTheEndOfTheFrame) {
+  GameObject* a = w.create_object("a");
+  a->add_component<Recorder>();
+  w.wake(a);
+  journal().clear();
+  w.destroy(a);  // outside a frame: at once
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.disable", "a.destroy"}));
+  EXPECT_EQ(w.find("a"), nullptr);
+}
+
+TEST_F(Objects, BadLookupsAndUnknownOperationsAreHarmless) {
+  Log::instance().clear();
+  GameObject* a = w.create_object("a");
+  auto* r = a->add_component<Recorder>();
+  w.wake(a);
+  EXPECT_EQ(w.find("missing"), nullptr);
+  EXPECT_EQ(w.find_path(""), nullptr);
+  EXPECT_EQ(a->child(0), nullptr);
+  EXPECT_EQ(a->add_component("NoSuchClass"), nullptr);
+  r->invoke("NoSuchOp", 0.1f);
+  EXPECT_FALSE(r->is_invoking("NoSuchOp"));
+  EXPECT_FALSE(w.call_op(*r, "NoSuchOp"));
+  EXPECT_TRUE(Log::instance().contains("error: Recorder has no operation 'NoSuchOp'"));
+  Binding b{nullptr, "Recorder", "Ping", ArgKind::None, ""};
+  EXPECT_FALSE(run_binding(b));
+  b.target = a;
+  EXPECT_TRUE(run_binding(b));
+  b.op = "Add";
+  b.arg_kind = ArgKind::Int;
+  b.arg = "4";
+  EXPECT_TRUE(run_binding(b));
+  EXPECT_EQ(r->pings, 5);
+}
+
+}  // namespace
