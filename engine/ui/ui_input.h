@@ -1,0 +1,55 @@
+// UiInput: turns this frame's raw pointer and touches into pointer events for UI elements.
+// Created on first use (every enabled RectTransform registers with it), it runs in the input
+// phase of the frame, so a button's bindings run before that frame's update.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer.h"
+
+namespace engine {
+
+class UiInput : public Service {
+ public:
+  explicit UiInput(World& w);
+
+  /// Read world.input() and deliver down, drag, up and click (the input hook calls it).
+  void process();
+  /// Return the object that would take a press at p (topmost element under p, or its nearest
+  /// ancestor with a pointer handler), or null when nothing takes it.
+  GameObject* pick(Vec2 p) const;
+  /// Return the object a pointer is pressing, or null.
+  GameObject* pressed_object(int pointer_id) const;
+  /// Turn processing off or on (the console drives elements directly when off).
+  void set_enabled(bool on) { enabled_ = on; }
+  bool enabled() const { return enabled_; }
+
+  // Used by RectTransform.
+  void add(RectTransform* r);
+  void remove(RectTransform* r);
+
+ private:
+  struct Press {
+    GameObject* target = nullptr;
+    Component* anchor = nullptr;  // a component of target, checked for liveness before delivery
+    Vec2 last;
+    Vec2 start;
+  };
+  void press(int id, Vec2 p);
+  void move(int id, Vec2 p);
+  void release(int id, Vec2 p);
+  bool target_live(const Press& pr) const;
+
+  World& world_;
+  std::vector<RectTransform*> rects_;
+  std::unordered_map<int, Press> presses_;
+  std::vector<int> touch_ids_;  // touch ids seen last frame
+  std::unordered_map<int, Vec2> touch_last_;
+  bool mouse_was_held_ = false;
+  bool enabled_ = true;
+};
+
+}  // namespace engine
