@@ -49,6 +49,7 @@ class UiInput : public Service {
   std::vector<int> touch_ids_;  // touch ids seen last frame
   std::unordered_map<int, Vec2> touch_last_;
   bool mouse_was_held_ = false;
+  bool mouse_down_ = false;  // a mouse press is in progress (on an element or not)
   bool enabled_ = true;
 };
 

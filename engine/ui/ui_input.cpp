@@ -1,0 +1,192 @@
+#include "engine/ui/ui_input.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+namespace {
+
+bool has_handler(const GameObject& o) {
+  for (auto& c : o.components())
+    if (dynamic_cast<PointerHandler*>(c.get()) && c->is_active_and_enabled()) return true;
+  return false;
+}
+
+Component* first_handler(const GameObject& o) {
+  for (auto& c : o.components())
+    if (dynamic_cast<PointerHandler*>(c.get()) && c->is_active_and_enabled()) return c.get();
+  return nullptr;
+}
+
+// Whether the element stops a pointer: it handles pointers, or shows an image or a label that
+// catches hits. Other elements (layout boxes) let the pointer through.
+bool catches(const GameObject& o) {
+  if (has_handler(o)) return true;
+  if (auto* i = o.get_component<Image>(); i && i->raycast_target && i->is_active_and_enabled())
+    return true;
+  if (auto* t = o.get_component<Text>(); t && t->raycast_target && t->is_active_and_enabled())
+    return true;
+  return false;
+}
+
+const Canvas* canvas_of(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (auto* c = p->get_component<Canvas>()) return c;
+  return nullptr;
+}
+
+// Scene-order position: persistent roots come first, then sibling indices from the root down,
+// so that an element drawn later (a later sibling, or a child) compares greater.
+std::vector<size_t> order_key(const GameObject& o) {
+  std::vector<size_t> key;
+  const GameObject* p = &o;
+  for (; p->parent(); p = p->parent()) key.push_back(p->sibling_index());
+  key.push_back(p->sibling_index());
+  key.push_back(p->persistent() ? 0 : 1);
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+}  // namespace
+
+UiInput::UiInput(World& w) : world_(w) {
+  w.add_input_hook([this] { process(); });
+}
+
+void UiInput::add(RectTransform* r) {
+  if (std::find(rects_.begin(), rects_.end(), r) == rects_.end()) rects_.push_back(r);
+}
+
+void UiInput::remove(RectTransform* r) {
+  rects_.erase(std::remove(rects_.begin(), rects_.end(), r), rects_.end());
+}
+
+GameObject* UiInput::pick(Vec2 p) const {
+  const GameObject* best = nullptr;
+  int best_sort = 0;
+  std::vector<size_t> best_key;
+  for (RectTransform* r : rects_) {
+    if (!r->is_active_and_enabled()) continue;
+    const GameObject& o = r->game_object();
+    if (!catches(o)) continue;
+    const Canvas* cv = canvas_of(o);
+    if (cv && !cv->is_active_and_enabled()) continue;
+    if (!r->screen_rect().contains(p)) continue;
+    const int sort = cv ? cv->sort_order : 0;
+    if (best && sort < best_sort) continue;
+    std::vector<size_t> key = order_key(o);
+    if (best && sort == best_sort && key < best_key) continue;
+    best = &o;
+    best_sort = sort;
+    best_key = std::move(key);
+  }
+  // The topmost element catches the pointer; the press belongs to it or its nearest ancestor
+  // that handles pointers (a button's label passes the press to the button).
+  for (const GameObject* o = best; o; o = o->parent())
+    if (has_handler(*o)) return const_cast<GameObject*>(o);
+  return nullptr;
+}
+
+GameObject* UiInput::pressed_object(int pointer_id) const {
+  auto it = presses_.find(pointer_id);
+  if (it == presses_.end() || !target_live(it->second)) return nullptr;
+  return it->second.target;
+}
+
+bool UiInput::target_live(const Press& pr) const {
+  return pr.anchor && world_.is_live(pr.anchor) && !pr.anchor->destroyed();
+}
+
+void UiInput::press(int id, Vec2 p) {
+  presses_.erase(id);
+  GameObject* target = pick(p);
+  if (!target) return;
+  Press pr;
+  pr.target = target;
+  pr.anchor = first_handler(*target);
+  pr.last = pr.start = p;
+  presses_[id] = pr;
+  send_pointer_down(*target, PointerEvent{id, p, {}, p});
+}
+
+void UiInput::move(int id, Vec2 p) {
+  auto it = presses_.find(id);
+  if (it == presses_.end()) return;
+  Press& pr = it->second;
+  if (p == pr.last) return;
+  const PointerEvent e{id, p, p - pr.last, pr.start};
+  pr.last = p;
+  if (!target_live(pr)) {
+    presses_.erase(it);
+    return;
+  }
+  GameObject* target = pr.target;
+  send_drag(*target, e);
+}
+
+void UiInput::release(int id, Vec2 p) {
+  auto it = presses_.find(id);
+  if (it == presses_.end()) return;
+  const Press pr = it->second;
+  presses_.erase(it);
+  if (!target_live(pr)) return;
+  // Whether the release lands on the pressed element is decided before up runs, since up may
+  // change the screen (a pressed look, a panel switch).
+  const bool over = pick(p) == pr.target;
+  send_pointer_up(*pr.target, PointerEvent{id, p, p - pr.last, pr.start});
+  if (over && target_live(pr)) send_pointer_click(*pr.target, PointerEvent{id, p, {}, pr.start});
+}
+
+void UiInput::process() {
+  if (!enabled_) return;
+  const InputState& in = world_.input();
+
+  // Mouse. The front end sets pressed/released for the frame of the change; the held flag alone
+  // is enough too (edges are taken from it), and a stale pressed flag does not press again.
+  const Vec2 mp = in.mouse_position;
+  bool down = mouse_down_;
+  if (down && in.mouse_pressed && in.mouse_released && in.mouse_held) {
+    release(kMousePointerId, mp);  // released and pressed again within one frame
+    down = false;
+  }
+  const bool new_press = in.mouse_held ? (in.mouse_pressed || !mouse_was_held_)
+                                       : (in.mouse_pressed && in.mouse_released);
+  if (!down && new_press) {
+    press(kMousePointerId, mp);
+    down = true;
+  } else if (down) {
+    move(kMousePointerId, mp);
+  }
+  if (down && !in.mouse_held) {
+    release(kMousePointerId, mp);
+    down = false;
+  }
+  mouse_down_ = down;
+  mouse_was_held_ = in.mouse_held;
+
+  // Touches: a new id presses, a known id moves, an id that is gone releases where it was.
+  std::vector<int> now;
+  now.reserve(in.touches.size());
+  for (const Touch& t : in.touches)
+    if (t.id != kMousePointerId) now.push_back(t.id);  // that id is the mouse's
+  for (int id : touch_ids_)
+    if (std::find(now.begin(), now.end(), id) == now.end()) {
+      release(id, touch_last_[id]);
+      touch_last_.erase(id);
+    }
+  for (const Touch& t : in.touches) {
+    if (t.id == kMousePointerId) continue;
+    if (std::find(touch_ids_.begin(), touch_ids_.end(), t.id) == touch_ids_.end())
+      press(t.id, t.position);
+    else
+      move(t.id, t.position);
+    touch_last_[t.id] = t.position;
+  }
+  touch_ids_ = std::move(now);
+}
+
+}  // namespace engine
