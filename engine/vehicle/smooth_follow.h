@@ -1,0 +1,21 @@
+// SmoothFollow: a camera that follows its target at a distance and height, easing its height and
+// heading towards the target's.
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class SmoothFollow : public Component {
+ public:
+  /// The followed object; the object tagged "Player" when null.
+  GameObject* target = nullptr;
+  float distance = 10;
+  float height = 5;
+  float height_damping = 2;
+  float rotation_damping = 3;
+
+  void late_update() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// VehicleButton: one on-screen driving button (gas, brake, left, right, handbrake, nitro). It has
+// a pressed state, set by its pointer-down and pointer-up operations, and an input value that
+// ramps up while pressed and down while released.
+//
+// A button with `nos` set is the nitro button: its update also switches the motion blur on
+// `nitrocam`, feeds the player's boost input, and tells the game through nitro_hook (the game
+// installs it to follow its own nitro flag).
+#pragma once
+
+#include <functional>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class VehicleButton : public Component {
+ public:
+  /// Held down.
+  bool pressed = false;
+  /// 0..1: rises by sensitivity per second while pressed, falls by gravity per second after.
+  float input = 0;
+  float sensitivity = 5;
+  float gravity = 5;
+  /// A button that is not interactable reads as released with input 0.
+  bool interactable = true;
+  /// This is the nitro button.
+  bool nos = false;
+  /// Carries the motion-blur effect that is on while the nitro is held.
+  GameObject* nitrocam = nullptr;
+
+  /// Called by the nitro button's update every frame with its pressed state.
+  static std::function<void(bool pressed)> nitro_hook;
+
+  /// Press the button (pointer down).
+  void OnPointerDown() { pressed = true; }
+  /// Release the button (pointer up).
+  void OnPointerUp() { pressed = false; }
+  /// Set the pressed state.
+  void set_pressed(bool on) { pressed = on; }
+
+  void update() override;
+  void on_disable() override;
+};
+
+}  // namespace engine
