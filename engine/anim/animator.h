@@ -23,7 +23,8 @@ class Animator : public Component {
   std::vector<Binding> clip_events;
   /// Clip time in seconds of each event (an event without a time is never reached).
   std::vector<float> event_times;
-  /// Clip length in seconds; 0 means "until the last event".
+  /// Clip length in seconds; 0 means "until the last event". Events past the length of a clip
+  /// never fire.
   float length = 0.0f;
   /// Start the clip again at its end (needs a length above 0).
   bool loop = false;
@@ -65,7 +66,7 @@ class Animator : public Component {
  private:
   void sort_events();
   double clip_end() const;
-  bool fire_due(double t);
+  bool fire_due(double t, uint64_t gen);
   std::unordered_map<std::string, bool> bools_;
   std::unordered_set<std::string> triggers_;
   std::vector<size_t> order_;  // event indices by time (ties in list order)
@@ -74,6 +75,7 @@ class Animator : public Component {
   bool finished_ = false;
   uint64_t fired_ = 0;
   uint64_t generation_ = 0;  // bumped by each restart; an event that restarts ends the pass
+  bool reported_mismatch_ = false;
 };
 
 }  // namespace engine
