@@ -1,0 +1,30 @@
+// RewardedVideo: the game's side of rewarded videos. Lives on a persistent object; the
+// advertising service calls onRewardedVideoAdCompleted when a video was watched to the end and
+// the reward is paid out by scene and by the requester's flag.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class RewardedVideo : public engine::Component {
+ public:
+  /// Set when the component is created.
+  static RewardedVideo* instance;
+
+  /// Payout of the main-menu scene ("ZvMainMenu"); installed by the menu side. Until then a
+  /// video watched in the menu pays nothing there.
+  static std::function<void()> main_menu_payout;
+
+  /// Requesters call this after setting their flag; the video itself is shown by the service.
+  void OnShowRewardedVideo();
+  /// A video was watched to the end: pay out by scene and flag.
+  void onRewardedVideoAdCompleted();
+
+  void awake() override;
+  void on_destroy() override;
+};
+
+}  // namespace game
