@@ -158,8 +158,8 @@ void UiInput::process() {
   if (!down && new_press) {
     press(kMousePointerId, mp);
     down = true;
-  } else if (down) {
-    move(kMousePointerId, mp);
+  } else if (down && in.mouse_held) {
+    move(kMousePointerId, mp);  // a release frame brings no drag, only the up
   }
   if (down && !in.mouse_held) {
     release(kMousePointerId, mp);
