@@ -1,0 +1,341 @@
+// Specs to objects: create every object and component first, then apply field values, so that
+// references can point anywhere in the scene.
+#include <charconv>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/render_data.h"
+#include "engine/scene/scene_spec.h"
+#include "engine/scene/scene_values.h"
+
+namespace engine::scene {
+
+namespace {
+
+class Builder {
+ public:
+  Builder(World& w, const SceneSpec& spec, bool scene_mode)
+      : world_(w), spec_(spec), scene_mode_(scene_mode) {
+    by_id_.assign(static_cast<size_t>(spec.object_count), nullptr);
+  }
+
+  bool run(GameObject* parent, std::vector<GameObject*>& roots, std::string& err) {
+    for (const ObjectSpec& r : spec_.roots) {
+      GameObject* o = create(r, parent);
+      made_roots_.push_back(o);
+      roots.push_back(o);
+    }
+    for (const Made& m : made_)
+      if (!apply(m)) {
+        err = err_;
+        return false;
+      }
+    return true;
+  }
+
+ private:
+  struct Made {
+    const ComponentSpec* spec;
+    Component* component;
+    GameObject* object;
+  };
+
+  GameObject* create(const ObjectSpec& s, GameObject* parent) {
+    GameObject* o = world_.create_object(s.name, parent);
+    if (s.id >= 0 && static_cast<size_t>(s.id) < by_id_.size()) by_id_[s.id] = o;
+    o->set_tag(s.tag);
+    // Not live yet: only the flag changes; the core wakes the scene once it is built.
+    o->set_active(s.active);
+    o->set_local_position(s.position);
+    o->set_local_euler_angles(s.euler);
+    o->set_local_scale(s.scale);
+    for (const ComponentSpec& cs : s.components) {
+      Component* c = o->attach(cs.cls->factory());
+      c->set_enabled(cs.enabled);
+      made_.push_back(Made{&cs, c, o});
+    }
+    for (const ObjectSpec& ch : s.children) create(ch, o);
+    return o;
+  }
+
+  bool fail(const std::string& msg) {
+    err_ = msg;
+    return false;
+  }
+
+  bool apply(const Made& m) {
+    for (const FieldValue& fv : m.spec->fields) {
+      const FieldAccess& f = *fv.field;
+      std::string head = fv.file + ": /" + m.object->path() + ": field '" + f.name + "' of " +
+                         m.spec->cls->name + ": ";
+      if (f.is_list) {
+        f.resize(m.component, fv.value.size());
+        for (size_t i = 0; i < fv.value.size(); ++i) {
+          Value v;
+          std::string why;
+          if (!convert(f, fv.value[i], fv, m.object, v, why))
+            return fail(head + "item " + std::to_string(i) + ": " + why);
+          if (!f.set(m.component, v, i))
+            return fail(head + "item " + std::to_string(i) + ": " + mismatch(f, v));
+        }
+      } else {
+        Value v;
+        std::string why;
+        if (!convert(f, fv.value, fv, m.object, v, why)) return fail(head + why);
+        if (!f.set(m.component, v, 0)) return fail(head + mismatch(f, v));
+      }
+    }
+    return true;
+  }
+
+  static std::string mismatch(const FieldAccess& f, const Value& v) {
+    if (f.kind == FieldKind::Component && std::holds_alternative<Component*>(v)) {
+      Component* c = std::get<Component*>(v);
+      return "a " + c->class_name() + " does not fit this field" +
+             (f.ref_class.empty() ? std::string() : " (wants " + f.ref_class + ")");
+    }
+    return "the value does not fit a " + std::string(field_kind_name(f.kind)) + " field";
+  }
+
+  // The roots absolute paths start from, in lookup order.
+  std::vector<GameObject*> roots_for_paths() const {
+    std::vector<GameObject*> out;
+    if (scene_mode_) {
+      out = made_roots_;
+    } else {
+      for (GameObject* r : world_.roots())
+        if (!world_.is_persistent(r)) out.push_back(r);
+    }
+    for (GameObject* r : world_.roots())
+      if (world_.is_persistent(r)) out.push_back(r);
+    return out;
+  }
+
+  GameObject* resolve(const std::string& path, int scope, GameObject* holder, std::string& why) {
+    std::vector<std::string> segs;
+    bool absolute = !path.empty() && path[0] == '/';
+    for (size_t i = absolute ? 1 : 0; i <= path.size();) {
+      size_t j = path.find('/', i);
+      if (j == std::string::npos) j = path.size();
+      segs.push_back(path.substr(i, j - i));
+      i = j + 1;
+    }
+    GameObject* cur = nullptr;
+    size_t next = 0;
+    bool from_holder = !absolute && !segs.empty() && (segs[0] == "." || segs[0] == "..");
+    if (from_holder) {
+      cur = holder;
+    } else if (!absolute && scope >= 0 && static_cast<size_t>(scope) < by_id_.size() &&
+               by_id_[scope]) {
+      cur = by_id_[scope];
+    } else {
+      for (GameObject* r : roots_for_paths()) {
+        if (r->name() == segs[0]) {
+          cur = r;
+          break;
+        }
+      }
+      if (!cur) {
+        why = "no object at '" + path + "' (no root named '" + segs[0] + "')";
+        return nullptr;
+      }
+      next = 1;
+    }
+    for (size_t i = next; i < segs.size(); ++i) {
+      const std::string& s = segs[i];
+      if (s == ".") continue;
+      GameObject* step = s == ".." ? cur->parent() : cur->find_child(s);
+      if (!step) {
+        why = "no object at '" + path + "' ('" + cur->name() + "' has " +
+              (s == ".." ? std::string("no parent") : "no child '" + s + "'") + ")";
+        return nullptr;
+      }
+      cur = step;
+    }
+    return cur;
+  }
+
+  bool convert(const FieldAccess& f, const Json& j, const FieldValue& fv, GameObject* holder,
+               Value& out, std::string& why) {
+    switch (f.kind) {
+      case FieldKind::Int: {
+        int32_t i = 0;
+        read_int(j, i);
+        out = i;
+        return true;
+      }
+      case FieldKind::Float: {
+        float x = 0;
+        read_float(j, x);
+        out = x;
+        return true;
+      }
+      case FieldKind::Bool: out = j.get<bool>(); return true;
+      case FieldKind::String: out = j.get<std::string>(); return true;
+      case FieldKind::Vec2: {
+        Vec2 v;
+        read_vec2(j, v);
+        out = v;
+        return true;
+      }
+      case FieldKind::Vec3: {
+        Vec3 v;
+        read_vec3(j, v);
+        out = v;
+        return true;
+      }
+      case FieldKind::Color: {
+        Color c;
+        read_color(j, c);
+        out = c;
+        return true;
+      }
+      case FieldKind::Object: {
+        if (j.is_null()) {
+          out = static_cast<GameObject*>(nullptr);
+          return true;
+        }
+        GameObject* o = resolve(j.get<std::string>(), fv.scope, holder, why);
+        out = o;
+        return o != nullptr;
+      }
+      case FieldKind::Component: return component_ref(f, j, fv, holder, out, why);
+      case FieldKind::Binding: return binding(j, fv, holder, out, why);
+    }
+    why = "unsupported field kind";
+    return false;
+  }
+
+  bool component_ref(const FieldAccess& f, const Json& j, const FieldValue& fv,
+                     GameObject* holder, Value& out, std::string& why) {
+    if (j.is_null()) {
+      out = static_cast<Component*>(nullptr);
+      return true;
+    }
+    std::string path = j.is_string() ? j.get<std::string>() : j["object"].get<std::string>();
+    const ClassInfo* want = nullptr;
+    if (j.is_object() && j.contains("component"))
+      want = Registry::instance().find(j["component"].get<std::string>());
+    GameObject* o = resolve(path, fv.scope, holder, why);
+    if (!o) return false;
+    for (auto& c : o->components()) {
+      if (want && !want->is_instance(c.get())) continue;
+      if (!f.accepts(c.get())) continue;
+      out = c.get();
+      return true;
+    }
+    why = "'" + path + "' has no " + (want ? want->name : std::string("component")) +
+          " that fits this field" + (f.ref_class.empty() ? "" : " (wants " + f.ref_class + ")");
+    return false;
+  }
+
+  bool binding(const Json& j, const FieldValue& fv, GameObject* holder, Value& out,
+               std::string& why) {
+    Binding b;
+    if (j.is_null()) {
+      out = b;
+      return true;
+    }
+    b.target = holder;
+    std::string target_path = ".";
+    if (j.contains("target") && j["target"].is_string()) {
+      target_path = j["target"].get<std::string>();
+      b.target = resolve(target_path, fv.scope, holder, why);
+      if (!b.target) return false;
+    }
+    b.op = j["op"].get<std::string>();
+    if (j.contains("component")) b.component = j["component"].get<std::string>();
+    const ClassInfo* want = b.component.empty() ? nullptr : Registry::instance().find(b.component);
+    // The same lookup the call makes later: with a class named, its first instance only.
+    const OpInfo* op = nullptr;
+    for (auto& c : b.target->components()) {
+      const ClassInfo* info = Registry::instance().of(*c);
+      if (!info) continue;
+      if (want && !want->is_instance(c.get())) continue;
+      op = info->op(b.op);
+      if (op || want) break;
+    }
+    if (!op) {
+      why = "binding: '" + target_path + "' has no " + (want ? want->name : std::string("component")) +
+            " with operation '" + b.op + "'";
+      return false;
+    }
+    if (!j.contains("arg")) {
+      b.arg_kind = ArgKind::None;
+      out = b;
+      return true;
+    }
+    const Json& a = j["arg"];
+    b.arg_kind = op->arg;
+    switch (op->arg) {
+      case ArgKind::None:
+        why = "binding: operation '" + b.op + "' takes no argument";
+        return false;
+      case ArgKind::Int: {
+        int32_t i;
+        if (!read_int(a, i)) {
+          why = "binding: operation '" + b.op + "' takes a whole number, got " + describe(a);
+          return false;
+        }
+        b.arg = std::to_string(i);
+        break;
+      }
+      case ArgKind::Float: {
+        float x;
+        if (!read_float(a, x)) {
+          why = "binding: operation '" + b.op + "' takes a number, got " + describe(a);
+          return false;
+        }
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, x);
+        b.arg.assign(buf, r.ptr);
+        break;
+      }
+      case ArgKind::Bool:
+        if (!a.is_boolean()) {
+          why = "binding: operation '" + b.op + "' takes true or false, got " + describe(a);
+          return false;
+        }
+        b.arg = a.get<bool>() ? "true" : "false";
+        break;
+      case ArgKind::String:
+        if (!a.is_string()) {
+          why = "binding: operation '" + b.op + "' takes a string, got " + describe(a);
+          return false;
+        }
+        b.arg = a.get<std::string>();
+        break;
+    }
+    out = b;
+    return true;
+  }
+
+  World& world_;
+  const SceneSpec& spec_;
+  bool scene_mode_;
+  std::vector<GameObject*> by_id_;
+  std::vector<GameObject*> made_roots_;
+  std::vector<Made> made_;
+  std::string err_;
+};
+
+}  // namespace
+
+bool build_spec(World& world, const SceneSpec& spec, bool scene_mode, GameObject* parent,
+                std::vector<GameObject*>& roots, std::string& err) {
+  Builder b(world, spec, scene_mode);
+  bool ok = false;
+  try {
+    ok = b.run(parent, roots, err);
+  } catch (const std::exception& e) {
+    err = spec.file + ": unreadable scene data: " + e.what();
+    ok = false;
+  }
+  if (!ok) return false;
+  // Own colours of materials; a colour set by the game earlier in this run still wins.
+  for (const auto& [name, c] : spec.materials) Materials::declare(name, c);
+  if (scene_mode) world.service<Sky>().set_material(spec.sky);
+  return true;
+}
+
+}  // namespace engine::scene

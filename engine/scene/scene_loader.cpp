@@ -1,0 +1,179 @@
+#include "engine/scene/scene_loader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_spec.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What one registered scene keeps between its prepare and its build. Prepare may run on a
+// worker thread, build on the main thread; the spec is handed over under the lock.
+struct SceneState {
+  std::string file;          // path of the scene file, or the display name of a text
+  std::string text;          // set for scenes given as text
+  bool from_text = false;
+  std::string content_dir;
+  std::mutex mutex;
+  std::optional<scene::SceneSpec> prepared;
+};
+
+bool prepare_state(SceneState& st, std::string& err) {
+  scene::SceneSpec spec;
+  scene::Parser p(st.content_dir);
+  bool ok = st.from_text ? p.parse_scene_text(st.text, st.file, spec, err)
+                         : p.parse_scene_file(st.file, spec, err);
+  if (!ok) return false;
+  std::lock_guard<std::mutex> lock(st.mutex);
+  st.prepared = std::move(spec);
+  return true;
+}
+
+SceneSource make_source(std::shared_ptr<SceneState> st) {
+  SceneSource src;
+  src.prepare = [st](std::string& err) { return prepare_state(*st, err); };
+  src.build = [st](World& world, std::string& err) {
+    std::optional<scene::SceneSpec> spec;
+    {
+      std::lock_guard<std::mutex> lock(st->mutex);
+      spec.swap(st->prepared);
+    }
+    if (!spec) {
+      if (!prepare_state(*st, err)) return false;
+      std::lock_guard<std::mutex> lock(st->mutex);
+      spec.swap(st->prepared);
+    }
+    std::vector<GameObject*> roots;
+    return scene::build_spec(world, *spec, true, nullptr, roots, err);
+  };
+  return src;
+}
+
+// The name a scene file declares, read without checking the rest.
+bool declared_name(const std::string& text, const std::string& file, std::string& name,
+                   std::string& err) {
+  scene::Json j;
+  if (!scene::parse_json_text(text, file, j, err)) return false;
+  if (!j.is_object() || !j.contains("name") || !j["name"].is_string() ||
+      j["name"].get<std::string>().empty()) {
+    err = file + ": the scene needs a \"name\" (a non-empty string)";
+    return false;
+  }
+  name = j["name"].get<std::string>();
+  return true;
+}
+
+std::string default_content_dir(const std::string& path) {
+  fs::path p(path);
+  fs::path dir = p.parent_path().parent_path();
+  return dir.empty() ? std::string(".") : dir.string();
+}
+
+}  // namespace
+
+bool register_scene_file(World& world, const std::string& path, const std::string& content_dir,
+                         std::string& err) {
+  auto st = std::make_shared<SceneState>();
+  st->file = path;
+  st->content_dir = content_dir;
+  std::string text, name;
+  bool ok = true;
+  if (!scene::read_file(path, text)) {
+    err = path + ": cannot read the scene file";
+    ok = false;
+  } else if (!declared_name(text, path, name, err)) {
+    ok = false;
+  }
+  // A broken file still gets a name, so that loading it reports why it cannot load.
+  if (!ok) name = fs::path(path).stem().string();
+  world.register_scene(name, make_source(st));
+  return ok;
+}
+
+int register_scene_files(World& world, const std::string& content_dir) {
+  fs::path dir = fs::path(content_dir) / "scenes";
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  if (ec) {
+    log_error(dir.string() + ": cannot list scene files: " + ec.message());
+    return 0;
+  }
+  std::sort(files.begin(), files.end());
+  int count = 0;
+  std::vector<std::string> seen;
+  for (const fs::path& f : files) {
+    std::string text, name, err;
+    if (scene::read_file(f.string(), text) && declared_name(text, f.string(), name, err)) {
+      if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+        log_error(f.string() + ": scene name '" + name + "' is already used by another file; skipped");
+        continue;
+      }
+      seen.push_back(name);
+    }
+    if (register_scene_file(world, f.string(), content_dir, err)) ++count;
+    else log_error(err);
+  }
+  return count;
+}
+
+bool validate_scene_file(const std::string& path, const std::string& content_dir,
+                         std::string& err) {
+  scene::SceneSpec spec;
+  scene::Parser p(content_dir);
+  return p.parse_scene_file(path, spec, err);
+}
+
+bool load_scene_file_for_test(World& world, const std::string& path, std::string& err,
+                              const std::string& content_dir) {
+  std::string dir = content_dir.empty() ? default_content_dir(path) : content_dir;
+  std::string text, name;
+  if (!scene::read_file(path, text)) {
+    err = path + ": cannot read the scene file";
+    return false;
+  }
+  if (!declared_name(text, path, name, err)) return false;
+  if (!register_scene_file(world, path, dir, err)) return false;
+  return world.load_scene_now(name, &err);
+}
+
+bool load_scene_text_for_test(World& world, const std::string& json_text, std::string& err,
+                              const std::string& content_dir) {
+  std::string name;
+  if (!declared_name(json_text, "(scene text)", name, err)) return false;
+  auto st = std::make_shared<SceneState>();
+  st->file = "(scene text)";
+  st->text = json_text;
+  st->from_text = true;
+  st->content_dir = content_dir;
+  world.register_scene(name, make_source(st));
+  return world.load_scene_now(name, &err);
+}
+
+GameObject* spawn_prefab(World& world, const std::string& content_dir,
+                         const std::string& prefab_path, GameObject* parent, std::string& err) {
+  scene::SceneSpec spec;
+  scene::Parser p(content_dir);
+  if (!p.parse_prefab(prefab_path, spec, err)) return nullptr;
+  spec.file = prefab_path;
+  std::vector<GameObject*> roots;
+  if (!scene::build_spec(world, spec, false, parent, roots, err)) {
+    for (GameObject* r : roots) world.destroy(r);
+    return nullptr;
+  }
+  if (roots.empty()) return nullptr;
+  world.wake(roots.front());
+  return roots.front();
+}
+
+}  // namespace engine

@@ -1,0 +1,391 @@
+// Scene and prefab files to specs: reading, prefab expansion, overrides and the checks that can
+// be made before any object exists.
+#include <algorithm>
+
+#include "engine/scene/scene_spec.h"
+#include "engine/scene/scene_values.h"
+
+namespace engine::scene {
+
+namespace {
+
+constexpr size_t kMaxPrefabDepth = 16;
+
+std::string key_error(const Json& j, std::initializer_list<const char*> keys) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool ok = false;
+    for (const char* k : keys) ok = ok || it.key() == k;
+    if (!ok) return "unknown key '" + it.key() + "'";
+  }
+  return {};
+}
+
+std::string object_path(const std::string& parent, const std::string& name) {
+  return parent + "/" + name;
+}
+
+// Prefab paths are relative to the content folder and never leave it.
+std::string check_prefab_path(const std::string& p) {
+  if (p.empty()) return "prefab path is empty";
+  if (p[0] == '/') return "prefab path '" + p + "' must be relative to the content folder";
+  size_t i = 0;
+  while (i <= p.size()) {
+    size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string_view seg(p.data() + i, j - i);
+    if (seg == "..") return "prefab path '" + p + "' must not leave the content folder";
+    if (seg.empty()) return "prefab path '" + p + "' has an empty part";
+    i = j + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool Parser::fail(const std::string& msg) {
+  err_ = msg;
+  return false;
+}
+
+bool Parser::parse_scene_file(const std::string& path, SceneSpec& out, std::string& err) {
+  std::string text;
+  if (!read_file(path, text)) {
+    err = path + ": cannot read the scene file";
+    return false;
+  }
+  return parse_scene_text(text, path, out, err);
+}
+
+bool Parser::parse_scene_text(const std::string& text, const std::string& file, SceneSpec& out,
+                              std::string& err) {
+  Json j;
+  if (!parse_json_text(text, file, j, err)) return false;
+  bool ok = false;
+  try {
+    ok = scene(j, file, out);
+  } catch (const std::exception& e) {
+    // Every access is checked first; this only guards against a slip turning into a crash.
+    ok = fail(file + ": unreadable scene data: " + e.what());
+  }
+  if (!ok) err = err_;
+  return ok;
+}
+
+bool Parser::parse_prefab(const std::string& prefab_path, SceneSpec& out, std::string& err) {
+  scene_ = &out;
+  Json inst = {{"prefab", prefab_path}};
+  ObjectSpec root;
+  bool ok = false;
+  try {
+    ok = prefab_instance(inst, Ctx{"spawn_prefab", -1, "", ""}, root, -1);
+  } catch (const std::exception& e) {
+    ok = fail(prefab_path + ": unreadable prefab data: " + e.what());
+  }
+  if (!ok) {
+    err = err_;
+    return false;
+  }
+  out.roots.push_back(std::move(root));
+  return true;
+}
+
+bool Parser::scene(const Json& j, const std::string& file, SceneSpec& out) {
+  scene_ = &out;
+  out.file = file;
+  if (!j.is_object()) return fail(file + ": a scene file holds an object {\"name\": ..., \"objects\": [...]}");
+  if (std::string e = key_error(j, {"name", "sky", "materials", "objects"}); !e.empty())
+    return fail(file + ": " + e);
+  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+    return fail(file + ": the scene needs a \"name\" (a non-empty string)");
+  out.name = j["name"].get<std::string>();
+  if (j.contains("sky")) {
+    if (!j["sky"].is_string()) return fail(file + ": \"sky\" must be a material name");
+    out.sky = j["sky"].get<std::string>();
+  }
+  if (j.contains("materials") && !materials(j["materials"], file)) return false;
+  if (j.contains("objects")) {
+    const Json& objs = j["objects"];
+    if (!objs.is_array()) return fail(file + ": \"objects\" must be a list");
+    for (size_t i = 0; i < objs.size(); ++i) {
+      ObjectSpec o;
+      if (!object(objs[i], Ctx{file, -1, "", ""}, o, -1)) return false;
+      out.roots.push_back(std::move(o));
+    }
+  }
+  return true;
+}
+
+bool Parser::materials(const Json& m, const std::string& file) {
+  if (!m.is_object()) return fail(file + ": \"materials\" must map names to colours");
+  for (auto it = m.begin(); it != m.end(); ++it) {
+    Color c;
+    if (!read_color(*it, c))
+      return fail(file + ": material '" + it.key() + "': expected [r, g, b], [r, g, b, a] or " +
+                  "\"#rrggbb\", got " + describe(*it));
+    scene_->materials[it.key()] = c;
+  }
+  return true;
+}
+
+bool Parser::object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id) {
+  if (!j.is_object())
+    return fail(ctx.file + ": " + (ctx.parent_path.empty() ? "/" : ctx.parent_path) +
+                ": expected an object, got " + describe(j));
+  if (j.contains("prefab")) return prefab_instance(j, ctx, out, forced_id);
+  return plain_object(j, ctx, out, forced_id);
+}
+
+bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id) {
+  std::string where = ctx.parent_path.empty() ? "/" : ctx.parent_path;
+  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+    return fail(ctx.file + ": " + where + ": an object needs a \"name\" (a non-empty string)");
+  out.name = j["name"].get<std::string>();
+  if (out.name.find('/') != std::string::npos)
+    return fail(ctx.file + ": " + where + ": object name '" + out.name + "' must not hold '/'");
+  std::string path = object_path(ctx.parent_path, ctx.root_name.empty() ? out.name : ctx.root_name);
+  if (std::string e = key_error(j, {"name", "tag", "active", "position", "euler", "scale",
+                                    "components", "children"});
+      !e.empty())
+    return fail(ctx.file + ": " + path + ": " + e);
+  out.id = forced_id >= 0 ? forced_id : scene_->object_count++;
+  Ctx inner{ctx.file, ctx.scope, path, ""};
+  return patch_object(j, inner, path, false, out);
+}
+
+bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
+                          ObjectSpec& out) {
+  auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
+  if (is_patch && j.contains("name")) {
+    const Json& n = j["name"];
+    if (!n.is_string() || n.get<std::string>().empty() ||
+        n.get<std::string>().find('/') != std::string::npos)
+      return bad("\"name\" must be a non-empty string without '/'");
+    out.name = n.get<std::string>();
+  }
+  if (j.contains("tag")) {
+    if (!j["tag"].is_string()) return bad("\"tag\" must be a string, got " + describe(j["tag"]));
+    out.tag = j["tag"].get<std::string>();
+  }
+  if (j.contains("active")) {
+    if (!j["active"].is_boolean())
+      return bad("\"active\" must be true or false, got " + describe(j["active"]));
+    out.active = j["active"].get<bool>();
+  }
+  if (j.contains("position") && !read_vec3(j["position"], out.position))
+    return bad("\"position\" must be [x, y, z], got " + describe(j["position"]));
+  if (j.contains("euler") && !read_vec3(j["euler"], out.euler))
+    return bad("\"euler\" must be [x, y, z] in degrees, got " + describe(j["euler"]));
+  if (j.contains("scale")) {
+    float s;
+    if (read_float(j["scale"], s)) out.scale = {s, s, s};
+    else if (!read_vec3(j["scale"], out.scale))
+      return bad("\"scale\" must be [x, y, z] or one number, got " + describe(j["scale"]));
+  }
+  if (j.contains("components")) {
+    const Json& cs = j["components"];
+    if (!cs.is_array()) return bad("\"components\" must be a list");
+    for (const Json& c : cs)
+      if (!component(c, ctx, path, out, is_patch)) return false;
+  }
+  if (j.contains("children")) {
+    const Json& ch = j["children"];
+    if (!ch.is_array()) return bad("\"children\" must be a list");
+    for (const Json& c : ch) {
+      ObjectSpec child;
+      if (!object(c, Ctx{ctx.file, ctx.scope, path, ""}, child, -1)) return false;
+      out.children.push_back(std::move(child));
+    }
+  }
+  return true;
+}
+
+bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, ObjectSpec& out,
+                       bool is_patch) {
+  auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
+  if (!j.is_object()) return bad("a component is {\"class\": ..., \"fields\": {...}}, got " + describe(j));
+  if (!j.contains("class") || !j["class"].is_string())
+    return bad("a component needs \"class\": a class name");
+  std::string name = j["class"].get<std::string>();
+  std::string e = is_patch ? key_error(j, {"class", "enabled", "fields", "index", "add"})
+                           : key_error(j, {"class", "enabled", "fields"});
+  if (!e.empty()) return bad("component " + name + ": " + e);
+  const ClassInfo* cls = Registry::instance().find(name);
+  if (!cls) return bad("unknown component class '" + name + "'");
+  if (!cls->factory) return bad("component class '" + name + "' cannot be created from data");
+  if (j.contains("enabled") && !j["enabled"].is_boolean())
+    return bad("component " + name + ": \"enabled\" must be true or false");
+
+  ComponentSpec* target = nullptr;
+  if (is_patch && !(j.contains("add") && j["add"].is_boolean() && j["add"].get<bool>())) {
+    int32_t index = 0;
+    bool has_index = j.contains("index");
+    if (has_index && (!read_int(j["index"], index) || index < 0))
+      return bad("component " + name + ": \"index\" must be a whole number from 0");
+    int seen = 0;
+    for (auto& c : out.components) {
+      if (c.cls != cls) continue;
+      if (seen++ == index) {
+        target = &c;
+        break;
+      }
+    }
+    if (!target && has_index)
+      return bad("component " + name + " index " + std::to_string(index) +
+                 ": the object has only " + std::to_string(seen) + " of that class");
+  }
+  if (!target) {
+    out.components.push_back(ComponentSpec{cls, true, {}});
+    target = &out.components.back();
+  }
+  if (j.contains("enabled")) target->enabled = j["enabled"].get<bool>();
+  if (j.contains("fields")) return fields(j["fields"], ctx, path, *target);
+  return true;
+}
+
+bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentSpec& out) {
+  const std::string& cls = out.cls->name;
+  if (!j.is_object())
+    return fail(ctx.file + ": " + path + ": component " + cls + ": \"fields\" must be an object");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    std::string head = ctx.file + ": " + path + ": field '" + it.key() + "' of " + cls + ": ";
+    const FieldAccess* f = out.cls->field(it.key());
+    if (!f) return fail(head + "no such field");
+    if (std::string e = check_value(*f, *it); !e.empty()) return fail(head + e);
+    FieldValue v{f, *it, ctx.file, ctx.scope};
+    auto same = std::find_if(out.fields.begin(), out.fields.end(),
+                             [f](const FieldValue& x) { return x.field == f; });
+    if (same != out.fields.end()) *same = std::move(v);
+    else out.fields.push_back(std::move(v));
+  }
+  return true;
+}
+
+bool Parser::load_json(const std::string& rel, const std::string& display, const Json*& out,
+                       std::string& why) {
+  auto it = cache_.find(rel);
+  if (it != cache_.end()) {
+    out = it->second.get();
+    return true;
+  }
+  std::string text;
+  if (!read_file(display, text)) {
+    why = "cannot read prefab file '" + display + "'";
+    return false;
+  }
+  auto j = std::make_unique<Json>();
+  if (!parse_json_text(text, display, *j, why)) return false;
+  out = j.get();
+  cache_.emplace(rel, std::move(j));
+  return true;
+}
+
+bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id) {
+  std::string where = ctx.parent_path.empty() ? "/" : ctx.parent_path;
+  auto bad_here = [&](const std::string& what) { return fail(ctx.file + ": " + where + ": " + what); };
+  if (!j["prefab"].is_string()) return bad_here("\"prefab\" must be a path, got " + describe(j["prefab"]));
+  std::string rel = j["prefab"].get<std::string>();
+  if (std::string e = check_prefab_path(rel); !e.empty()) return bad_here(e);
+  std::string name;
+  if (j.contains("name")) {
+    if (!j["name"].is_string() || j["name"].get<std::string>().empty() ||
+        j["name"].get<std::string>().find('/') != std::string::npos)
+      return bad_here("prefab '" + rel + "': \"name\" must be a non-empty string without '/'");
+    name = j["name"].get<std::string>();
+  }
+  if (!ctx.root_name.empty()) name = ctx.root_name;  // an outer instance renames this one
+  std::string shown = name.empty() ? "(" + rel + ")" : name;
+  std::string path = object_path(ctx.parent_path, shown);
+  if (std::string e = key_error(j, {"prefab", "name", "tag", "active", "position", "euler", "scale",
+                                    "overrides", "components", "children"});
+      !e.empty())
+    return fail(ctx.file + ": " + path + ": " + e);
+
+  if (std::find(prefab_stack_.begin(), prefab_stack_.end(), rel) != prefab_stack_.end()) {
+    std::string chain;
+    for (const auto& p : prefab_stack_) chain += p + " -> ";
+    return fail(ctx.file + ": " + path + ": prefab includes itself: " + chain + rel);
+  }
+  if (prefab_stack_.size() >= kMaxPrefabDepth)
+    return fail(ctx.file + ": " + path + ": prefabs nested deeper than " +
+                std::to_string(kMaxPrefabDepth));
+
+  std::string display = content_dir_.empty() ? rel : content_dir_ + "/" + rel;
+  const Json* pj = nullptr;
+  std::string why;
+  if (!load_json(rel, display, pj, why)) {
+    // A parse error already names the prefab file and position.
+    if (why.rfind(display + ":", 0) == 0) return fail(why + " (included by " + ctx.file + ": " + path + ")");
+    return fail(ctx.file + ": " + path + ": " + why);
+  }
+  if (!pj->is_object()) return fail(display + ": a prefab file holds one object");
+
+  // The instance root is reserved first: relative paths inside the prefab start from it.
+  int root_id = forced_id >= 0 ? forced_id : scene_->object_count++;
+  Json body = *pj;
+  if (body.contains("materials")) {
+    if (!materials(body["materials"], display)) return false;
+    body.erase("materials");
+  }
+  prefab_stack_.push_back(rel);
+  bool ok = object(body, Ctx{display, root_id, ctx.parent_path, name}, out, root_id);
+  prefab_stack_.pop_back();
+  if (!ok) {
+    err_ += " (included by " + ctx.file + ": " + path + ")";
+    return false;
+  }
+  if (!name.empty()) out.name = name;
+  path = object_path(ctx.parent_path, out.name);
+
+  // What the instance says about its own root, then the overrides; both are written in the
+  // including file, and relative paths in them start from this instance's root.
+  Ctx here{ctx.file, root_id, path, ""};
+  if (!patch_object(j, here, path, true, out)) return false;
+  if (!j.contains("overrides")) return true;
+  const Json& ov = j["overrides"];
+  if (!ov.is_object())
+    return fail(ctx.file + ": " + path + ": \"overrides\" must map object paths to patches");
+
+  // Find every target before changing anything, so that a rename does not hide a later path.
+  std::vector<std::pair<std::vector<size_t>, const Json*>> targets;
+  for (auto it = ov.begin(); it != ov.end(); ++it) {
+    std::vector<size_t> chain;
+    const ObjectSpec* cur = &out;
+    std::string key = it.key();
+    std::string walked;
+    size_t i = 0;
+    while (i < key.size()) {
+      size_t k = key.find('/', i);
+      if (k == std::string::npos) k = key.size();
+      std::string seg = key.substr(i, k - i);
+      i = k + 1;
+      if (seg.empty() || seg == ".") continue;
+      auto found = std::find_if(cur->children.begin(), cur->children.end(),
+                                [&](const ObjectSpec& c) { return c.name == seg; });
+      if (found == cur->children.end())
+        return fail(ctx.file + ": " + path + ": override '" + key + "': no object '" + seg +
+                    "' under '" + (walked.empty() ? out.name : walked) + "'");
+      chain.push_back(static_cast<size_t>(found - cur->children.begin()));
+      cur = &*found;
+      walked += (walked.empty() ? "" : "/") + seg;
+    }
+    if (!it->is_object())
+      return fail(ctx.file + ": " + path + ": override '" + key + "' must be an object patch");
+    if (std::string e = key_error(*it, {"name", "tag", "active", "position", "euler", "scale",
+                                        "components", "children"});
+        !e.empty())
+      return fail(ctx.file + ": " + path + ": override '" + key + "': " + e);
+    targets.emplace_back(std::move(chain), &*it);
+  }
+  for (auto& [chain, patch] : targets) {
+    ObjectSpec* cur = &out;
+    std::string tpath = path;
+    for (size_t idx : chain) {
+      cur = &cur->children[idx];
+      tpath += "/" + cur->name;
+    }
+    if (!patch_object(*patch, here, tpath, true, *cur)) return false;
+  }
+  return true;
+}
+
+}  // namespace engine::scene

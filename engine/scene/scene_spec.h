@@ -1,0 +1,121 @@
+// The checked form of a scene file with its prefabs expanded and overrides applied: what the
+// build turns into objects. Internal to the scene loader.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/reflection.h"
+
+namespace engine::scene {
+
+using Json = nlohmann::json;
+
+/// One field value as written, with what is needed to resolve and report it.
+struct FieldValue {
+  const FieldAccess* field = nullptr;
+  Json value;
+  /// The file the value was written in (for messages).
+  std::string file;
+  /// Id of the prefab instance root that relative paths start from; -1: the scene's roots.
+  int scope = -1;
+};
+
+struct ComponentSpec {
+  const ClassInfo* cls = nullptr;
+  bool enabled = true;
+  std::vector<FieldValue> fields;  // one per field, in the order first written
+};
+
+struct ObjectSpec {
+  int id = -1;
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  Vec3 position{};
+  Vec3 euler{};
+  Vec3 scale{1, 1, 1};
+  std::vector<ComponentSpec> components;
+  std::vector<ObjectSpec> children;
+};
+
+struct SceneSpec {
+  std::string name;
+  std::string file;
+  std::string sky;
+  std::map<std::string, Color> materials;
+  std::vector<ObjectSpec> roots;
+  int object_count = 0;  // ids run 0..object_count-1
+};
+
+/// Reads scene and prefab files and turns them into specs. Never throws.
+class Parser {
+ public:
+  explicit Parser(std::string content_dir) : content_dir_(std::move(content_dir)) {}
+
+  /// Read and check a scene file.
+  bool parse_scene_file(const std::string& path, SceneSpec& out, std::string& err);
+  /// Check scene JSON text; file names the text in messages.
+  bool parse_scene_text(const std::string& text, const std::string& file, SceneSpec& out,
+                        std::string& err);
+  /// Expand a prefab (path relative to the content folder) into one object spec.
+  bool parse_prefab(const std::string& prefab_path, SceneSpec& out, std::string& err);
+
+ private:
+  struct Ctx {
+    std::string file;  // the file being read (for messages)
+    int scope = -1;    // prefab instance root id for relative paths; -1: the scene's roots
+    std::string parent_path;  // object path of the parent ("" for roots)
+    std::string root_name;    // the name an including instance gives this object, if any
+  };
+  bool scene(const Json& j, const std::string& file, SceneSpec& out);
+  bool materials(const Json& m, const std::string& file);
+  bool object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id);
+  bool plain_object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id);
+  bool prefab_instance(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id);
+  bool patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
+                    ObjectSpec& out);
+  bool component(const Json& j, const Ctx& ctx, const std::string& path, ObjectSpec& out,
+                 bool is_patch);
+  bool fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentSpec& out);
+  bool load_json(const std::string& rel, const std::string& display, const Json*& out,
+                 std::string& why);
+  bool fail(const std::string& msg);
+
+  std::string content_dir_;
+  SceneSpec* scene_ = nullptr;
+  std::vector<std::string> prefab_stack_;
+  std::map<std::string, std::unique_ptr<Json>> cache_;
+  std::string err_;
+};
+
+/// Parse a file's text into JSON; false with "FILE:LINE:COL: malformed JSON: ..." on failure.
+bool parse_json_text(const std::string& text, const std::string& file, Json& out,
+                     std::string& err);
+/// Read a whole file; false when it cannot be read.
+bool read_file(const std::string& path, std::string& out);
+
+/// Check a value's form against a field's kind without resolving references; "" when fine.
+std::string check_value(const FieldAccess& f, const Json& v);
+
+}  // namespace engine::scene
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace engine::scene {
+
+/// Turn a spec into objects (not woken). In scene mode the roots join the scene being built and
+/// absolute paths start at its roots, then the persistent ones; otherwise the roots go under
+/// parent (or the active scene) and absolute paths start at the world's roots. The made roots
+/// are appended to roots. False with the error when a value cannot be applied.
+bool build_spec(World& world, const SceneSpec& spec, bool scene_mode, GameObject* parent,
+                std::vector<GameObject*>& roots, std::string& err);
+
+}  // namespace engine::scene

@@ -1,0 +1,241 @@
+// Checking JSON values against field kinds, and the file helpers shared by parse and build.
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "engine/scene/scene_spec.h"
+#include "engine/scene/scene_values.h"
+
+namespace engine::scene {
+
+bool read_file(const std::string& path, std::string& out) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool parse_json_text(const std::string& text, const std::string& file, Json& out,
+                     std::string& err) {
+  try {
+    out = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    return true;
+  } catch (const Json::parse_error& e) {
+    size_t line = 1, col = 1;
+    size_t upto = e.byte > 0 ? std::min<size_t>(e.byte - 1, text.size()) : 0;
+    for (size_t i = 0; i < upto; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    // Keep the library's description, not its own numbering and position.
+    if (size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    if (what.rfind("parse error at line", 0) == 0)
+      if (size_t p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
+    err = file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " +
+          what;
+  } catch (const std::exception& e) {
+    err = file + ": malformed JSON: " + e.what();
+  }
+  return false;
+}
+
+std::string describe(const Json& v) {
+  std::string s = v.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  switch (v.type()) {
+    case Json::value_t::array: return "a list " + s;
+    case Json::value_t::object: return "an object " + s;
+    default: return s;
+  }
+}
+
+bool read_int(const Json& v, int32_t& out) {
+  if (v.is_number_unsigned()) {
+    uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+    out = static_cast<int32_t>(u);
+    return true;
+  }
+  if (!v.is_number_integer()) return false;
+  int64_t i = v.get<int64_t>();
+  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+    return false;
+  out = static_cast<int32_t>(i);
+  return true;
+}
+
+bool read_float(const Json& v, float& out) {
+  if (!v.is_number()) return false;
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+static bool read_floats(const Json& v, size_t n, float* out) {
+  if (!v.is_array() || v.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!read_float(v[i], out[i])) return false;
+  return true;
+}
+
+bool read_vec2(const Json& v, Vec2& out) {
+  float f[2];
+  if (!read_floats(v, 2, f)) return false;
+  out = {f[0], f[1]};
+  return true;
+}
+
+bool read_vec3(const Json& v, Vec3& out) {
+  float f[3];
+  if (!read_floats(v, 3, f)) return false;
+  out = {f[0], f[1], f[2]};
+  return true;
+}
+
+bool read_color(const Json& v, Color& out) {
+  float f[4] = {1, 1, 1, 1};
+  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+    if (!read_floats(v, v.size(), f)) return false;
+    out = {f[0], f[1], f[2], f[3]};
+    return true;
+  }
+  if (!v.is_string()) return false;
+  const std::string& s = v.get_ref<const std::string&>();
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i + 1 < s.size(); i += 2) {
+    int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    f[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  out = {f[0], f[1], f[2], f[3]};
+  return true;
+}
+
+std::string check_path(const std::string& p) {
+  if (p.empty()) return "an empty path (write null for no reference)";
+  size_t start = p[0] == '/' ? 1 : 0;
+  if (start == p.size()) return "path '/' names no object";
+  for (size_t i = start; i <= p.size(); ++i) {
+    size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    if (j == i) return "path '" + p + "' has an empty name";
+    i = j;
+  }
+  return {};
+}
+
+static std::string check_keys(const Json& v, std::initializer_list<const char*> keys) {
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    bool ok = false;
+    for (const char* k : keys) ok = ok || it.key() == k;
+    if (!ok) return "unknown key '" + it.key() + "'";
+  }
+  return {};
+}
+
+std::string check_scalar(FieldKind kind, const Json& v) {
+  int32_t i;
+  float f;
+  Vec2 v2;
+  Vec3 v3;
+  Color c;
+  switch (kind) {
+    case FieldKind::Int:
+      if (read_int(v, i)) return {};
+      return "expected a whole number (32-bit), got " + describe(v);
+    case FieldKind::Float:
+      if (read_float(v, f)) return {};
+      return "expected a number, got " + describe(v);
+    case FieldKind::Bool:
+      if (v.is_boolean()) return {};
+      return "expected true or false, got " + describe(v);
+    case FieldKind::String:
+      if (v.is_string()) return {};
+      return "expected a string, got " + describe(v);
+    case FieldKind::Vec2:
+      if (read_vec2(v, v2)) return {};
+      return "expected [x, y], got " + describe(v);
+    case FieldKind::Vec3:
+      if (read_vec3(v, v3)) return {};
+      return "expected [x, y, z], got " + describe(v);
+    case FieldKind::Color:
+      if (read_color(v, c)) return {};
+      return "expected [r, g, b], [r, g, b, a] or \"#rrggbb\", got " + describe(v);
+    case FieldKind::Object:
+      if (v.is_null()) return {};
+      if (v.is_string()) return check_path(v.get<std::string>());
+      return "expected an object path or null, got " + describe(v);
+    case FieldKind::Component: {
+      if (v.is_null()) return {};
+      if (v.is_string()) return check_path(v.get<std::string>());
+      if (!v.is_object())
+        return "expected a path, {\"object\": path, \"component\": class} or null, got " +
+               describe(v);
+      if (std::string k = check_keys(v, {"object", "component"}); !k.empty()) return k;
+      if (!v.contains("object") || !v["object"].is_string())
+        return "component reference needs \"object\": a path";
+      if (std::string p = check_path(v["object"].get<std::string>()); !p.empty()) return p;
+      if (v.contains("component")) {
+        if (!v["component"].is_string()) return "\"component\" must be a class name";
+        if (!Registry::instance().find(v["component"].get<std::string>()))
+          return "unknown component class '" + v["component"].get<std::string>() + "'";
+      }
+      return {};
+    }
+    case FieldKind::Binding: {
+      if (v.is_null()) return {};
+      if (!v.is_object()) return "expected a binding {\"op\": ...}, got " + describe(v);
+      if (std::string k = check_keys(v, {"target", "component", "op", "arg"}); !k.empty()) return k;
+      if (!v.contains("op") || !v["op"].is_string() || v["op"].get<std::string>().empty())
+        return "binding needs \"op\": an operation name";
+      if (v.contains("target") && !v["target"].is_null()) {
+        if (!v["target"].is_string()) return "binding \"target\" must be a path";
+        if (std::string p = check_path(v["target"].get<std::string>()); !p.empty()) return p;
+      }
+      if (v.contains("component")) {
+        if (!v["component"].is_string()) return "binding \"component\" must be a class name";
+        if (!Registry::instance().find(v["component"].get<std::string>()))
+          return "unknown component class '" + v["component"].get<std::string>() + "'";
+      }
+      if (v.contains("arg")) {
+        const Json& a = v["arg"];
+        if (!a.is_number() && !a.is_string() && !a.is_boolean())
+          return "binding \"arg\" must be a number, a string or true/false";
+      }
+      return {};
+    }
+  }
+  return "unsupported field kind";
+}
+
+std::string check_value(const FieldAccess& f, const Json& v) {
+  if (f.is_static) return "is class-level; a scene cannot set it";
+  if (!f.is_list) return check_scalar(f.kind, v);
+  if (!v.is_array()) return "expected a list of " + std::string(field_kind_name(f.kind)) +
+                            ", got " + describe(v);
+  for (size_t i = 0; i < v.size(); ++i) {
+    std::string e = check_scalar(f.kind, v[i]);
+    if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
+  }
+  return {};
+}
+
+}  // namespace engine::scene
