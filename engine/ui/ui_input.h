@@ -27,6 +27,9 @@ class UiInput : public Service {
   void set_enabled(bool on) { enabled_ = on; }
   bool enabled() const { return enabled_; }
 
+  /// Return the enabled elements (RectTransforms) in the order they were enabled.
+  const std::vector<RectTransform*>& elements() const { return rects_; }
+
   // Used by RectTransform.
   void add(RectTransform* r);
   void remove(RectTransform* r);
