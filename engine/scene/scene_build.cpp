@@ -237,10 +237,8 @@ class Builder {
       return true;
     }
     b.target = holder;
-    std::string target_path = ".";
     if (j.contains("target") && j["target"].is_string()) {
-      target_path = j["target"].get<std::string>();
-      b.target = resolve(target_path, fv.scope, holder, why);
+      b.target = resolve(j["target"].get<std::string>(), fv.scope, holder, why);
       if (!b.target) return false;
     }
     b.op = j["op"].get<std::string>();
@@ -256,7 +254,7 @@ class Builder {
       if (op || want) break;
     }
     if (!op) {
-      why = "binding: '" + target_path + "' has no " + (want ? want->name : std::string("component")) +
+      why = "binding: '/" + b.target->path() + "' has no " + (want ? want->name : std::string("component")) +
             " with operation '" + b.op + "'";
       return false;
     }

@@ -1,0 +1,171 @@
+// Bad scene and prefab files: each fails the load with a message naming the file, the object
+// and the field, and leaves the running scene alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
+#include "tests/scene/scene_probe.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BadCase {
+  const char* name;
+  std::string scene;                          // text of scenes/bad.json
+  std::map<std::string, std::string> files;   // more files under the content folder
+  std::vector<std::string> expected;          // pieces the message must hold
+};
+
+std::string obj(const std::string& components, const std::string& name = "A") {
+  return R"({"name": "Bad", "objects": [{"name": ")" + name + R"(", "components": [)" +
+         components + "]}]}";
+}
+std::string probe_fields(const std::string& fields) {
+  return obj(R"({"class": "ScnProbe", "fields": {)" + fields + "}}");
+}
+
+const std::vector<BadCase>& cases() {
+  static const std::vector<BadCase> list = {
+      {"malformed_json", "{\n  \"name\": \"Bad\",\n  \"objects\": [\n    {\"name\": \"A\",, }\n  ]\n}",
+       {}, {"bad.json:4:", "malformed JSON"}},
+      {"not_an_object", "[1, 2]", {}, {"bad.json", "\"name\""}},
+      {"no_scene_name", R"({"objects": []})", {}, {"bad.json", "needs a \"name\""}},
+      {"unknown_scene_key", R"({"name": "Bad", "objets": []})", {}, {"bad.json", "unknown key 'objets'"}},
+      {"object_without_name", R"({"name": "Bad", "objects": [{"tag": "x"}]})", {},
+       {"bad.json", "needs a \"name\""}},
+      {"unknown_object_key", R"({"name": "Bad", "objects": [{"name": "A", "postion": [0, 0, 0]}]})", {},
+       {"bad.json", "/A", "unknown key 'postion'"}},
+      {"bad_transform", R"({"name": "Bad", "objects": [{"name": "A", "position": [0, 0]}]})", {},
+       {"bad.json", "/A", "\"position\""}},
+      {"unknown_class",
+       R"({"name": "Bad", "objects": [{"name": "A", "children": [{"name": "B", "components": [{"class": "NoSuchThing"}]}]}]})",
+       {}, {"bad.json", "/A/B", "unknown component class 'NoSuchThing'"}},
+      {"unknown_field", probe_fields(R"("cuont": 1)"), {},
+       {"bad.json", "/A", "field 'cuont' of ScnProbe", "no such field"}},
+      {"string_for_int", probe_fields(R"("count": "three")"), {},
+       {"bad.json", "/A", "field 'count' of ScnProbe", "whole number", "\"three\""}},
+      {"fraction_for_int", probe_fields(R"("count": 2.5)"), {}, {"field 'count'", "whole number"}},
+      {"int_out_of_range", probe_fields(R"("count": 4294967296)"), {}, {"field 'count'", "32-bit"}},
+      {"short_vector", probe_fields(R"("offset": [1, 2])"), {}, {"field 'offset'", "[x, y, z]"}},
+      {"bad_colour", probe_fields(R"("tint": "#12345")"), {}, {"field 'tint'", "#rrggbb"}},
+      {"bad_list_item", probe_fields(R"("numbers": [1, "x"])"), {}, {"field 'numbers'", "item 1"}},
+      {"list_for_plain", probe_fields(R"("label": ["a"])"), {}, {"field 'label'", "expected a string"}},
+      {"class_level_field", probe_fields(R"("shared": 3)"), {}, {"field 'shared'", "class-level"}},
+      {"unresolved_reference", probe_fields(R"("target": "/A/Missing")"), {},
+       {"bad.json", "/A", "field 'target' of ScnProbe", "'/A/Missing'", "no child 'Missing'"}},
+      {"unresolved_root", probe_fields(R"("target": "/Nowhere")"), {},
+       {"field 'target'", "no root named 'Nowhere'"}},
+      {"unresolved_list_reference", probe_fields(R"("items": ["/A", "/B"])"), {},
+       {"field 'items'", "item 1", "'/B'"}},
+      {"empty_reference", probe_fields(R"("target": "")"), {}, {"field 'target'", "empty path"}},
+      {"parent_of_root", probe_fields(R"("target": "../..")"), {}, {"field 'target'", "no parent"}},
+      {"component_does_not_fit", probe_fields(R"("mesh": "/A")"), {},
+       {"field 'mesh' of ScnProbe", "'/A' has no component that fits"}},
+      {"named_component_missing", probe_fields(R"("any": {"object": "/A", "component": "MeshRenderer"})"),
+       {}, {"field 'any'", "no MeshRenderer"}},
+      {"binding_without_op", probe_fields(R"("on_click": {"target": "/A"})"), {},
+       {"field 'on_click'", "\"op\""}},
+      {"binding_unknown_op", probe_fields(R"("on_click": {"op": "Nope"})"), {},
+       {"bad.json", "/A", "field 'on_click' of ScnProbe", "operation 'Nope'"}},
+      {"binding_arg_kind", probe_fields(R"("on_click": {"op": "Add", "arg": "three"})"), {},
+       {"field 'on_click'", "takes a whole number"}},
+      {"binding_arg_to_no_arg_op", probe_fields(R"("on_click": {"op": "Ping", "arg": 1})"), {},
+       {"field 'on_click'", "takes no argument"}},
+      {"binding_bad_target", probe_fields(R"("events": [{"target": "/Gone", "op": "Ping"}])"), {},
+       {"field 'events'", "item 0", "'/Gone'"}},
+      {"missing_prefab", R"({"name": "Bad", "objects": [{"prefab": "prefabs/none.json", "name": "P"}]})",
+       {}, {"bad.json", "/P", "cannot read prefab file", "prefabs/none.json"}},
+      {"prefab_leaves_content", R"({"name": "Bad", "objects": [{"prefab": "../secret.json"}]})", {},
+       {"bad.json", "must not leave the content folder"}},
+      {"prefab_cycle", R"({"name": "Bad", "objects": [{"prefab": "prefabs/a.json"}]})",
+       {{"prefabs/a.json", R"({"name": "A", "children": [{"prefab": "prefabs/b.json"}]})"},
+        {"prefabs/b.json", R"({"prefab": "prefabs/a.json"})"}},
+       {"includes itself", "prefabs/a.json -> prefabs/b.json -> prefabs/a.json"}},
+      {"error_inside_prefab", R"({"name": "Bad", "objects": [{"prefab": "prefabs/p.json", "name": "Car"}]})",
+       {{"prefabs/p.json",
+         R"({"name": "P", "children": [{"name": "Body", "components": [{"class": "ScnProbe", "fields": {"speed": "fast"}}]}]})"}},
+       {"prefabs/p.json: /Car/Body: field 'speed' of ScnProbe", "included by", "bad.json: /Car"}},
+      {"malformed_prefab", R"({"name": "Bad", "objects": [{"prefab": "prefabs/p.json"}]})",
+       {{"prefabs/p.json", "{\"name\": \"P\",\n  oops}"}}, {"prefabs/p.json:2:", "malformed JSON", "bad.json"}},
+      {"unresolved_in_prefab", R"({"name": "Bad", "objects": [{"prefab": "prefabs/p.json", "name": "Car"}]})",
+       {{"prefabs/p.json",
+         R"({"name": "P", "components": [{"class": "ScnProbe", "fields": {"target": "Engine"}}]})"}},
+       {"prefabs/p.json: /Car: field 'target' of ScnProbe", "'Engine'"}},
+      {"override_path_missing",
+       R"({"name": "Bad", "objects": [{"prefab": "prefabs/p.json", "name": "Car", "overrides": {"Body/Nope": {"active": false}}}]})",
+       {{"prefabs/p.json", R"({"name": "P", "children": [{"name": "Body"}]})"}},
+       {"bad.json", "/Car", "override 'Body/Nope'", "no object 'Nope' under 'Body'"}},
+      {"override_component_index",
+       R"({"name": "Bad", "objects": [{"prefab": "prefabs/p.json", "overrides": {".": {"components": [{"class": "ScnProbe", "index": 1}]}}}]})",
+       {{"prefabs/p.json", R"({"name": "P", "components": [{"class": "ScnProbe"}]})"}},
+       {"bad.json", "/P", "index 1", "only 1"}},
+  };
+  return list;
+}
+
+class BadFiles : public ::testing::TestWithParam<BadCase> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("stunt_scene_" + std::to_string(getpid()) + "_" + GetParam().name);
+    fs::remove_all(dir_);
+    write("scenes/bad.json", GetParam().scene);
+    for (const auto& [path, text] : GetParam().files) write(path, text);
+    std::string err;
+    ASSERT_TRUE(load_scene_text_for_test(w, R"({"name": "Good", "objects": [{"name": "Keep"}]})", err)) << err;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void write(const std::string& rel, const std::string& text) {
+    fs::create_directories((dir_ / rel).parent_path());
+    std::ofstream(dir_ / rel) << text;
+  }
+  fs::path dir_;
+  World w;
+};
+
+TEST_P(BadFiles, FailWithAMessageNamingFileObjectAndField) {
+  std::string err;
+  EXPECT_FALSE(load_scene_file_for_test(w, (dir_ / "scenes/bad.json").string(), err));
+  if (getenv("SHOW_ERRORS")) printf("%s\n", err.c_str());
+  for (const std::string& piece : GetParam().expected)
+    EXPECT_NE(err.find(piece), std::string::npos) << "missing '" << piece << "' in: " << err;
+  // The running scene is untouched.
+  EXPECT_EQ(w.active_scene_name(), "Good");
+  EXPECT_NE(w.find_path("Keep"), nullptr);
+  EXPECT_EQ(w.find_components<scenetest::ScnProbe>().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadFiles, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadFilesRegistration, ABrokenFileIsRegisteredUnderItsStemAndReportsOnLoad) {
+  fs::path dir = fs::temp_directory_path() / ("stunt_scene_reg_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes/a_menu.json") << R"({"name": "MM", "objects": []})";
+  std::ofstream(dir / "scenes/b_broken.json") << R"({"name": "Oops", "objects": [)";
+  std::ofstream(dir / "scenes/c_twin.json") << R"({"name": "MM", "objects": [{"name": "Twin"}]})";
+  World w;
+  size_t log_from = Log::instance().lines().size();
+  EXPECT_EQ(register_scene_files(w, dir.string()), 1);
+  EXPECT_TRUE(w.has_scene("MM"));
+  EXPECT_TRUE(w.has_scene("b_broken"));
+  bool said_twin = false;
+  for (size_t i = log_from; i < Log::instance().lines().size(); ++i)
+    said_twin = said_twin || Log::instance().lines()[i].find("already used") != std::string::npos;
+  EXPECT_TRUE(said_twin);
+  std::string err;
+  EXPECT_FALSE(w.load_scene_now("b_broken", &err));
+  EXPECT_NE(err.find("b_broken.json:1:"), std::string::npos) << err;
+  ASSERT_TRUE(w.load_scene_now("MM", &err)) << err;
+  EXPECT_EQ(w.find_path("Twin"), nullptr);  // the first file keeps the name
+  fs::remove_all(dir);
+}
+
+}  // namespace
