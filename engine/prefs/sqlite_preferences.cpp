@@ -133,7 +133,8 @@ void SqlitePreferences::clear() {
 void SqlitePreferences::checkpoint() {
   if (!unsaved_.empty() || clear_unsaved_) {
     if (!db_) open();
-    if (db_) flush_unsaved();
+    // While writes fail the store has already said so; a checkpoint would fail the same way.
+    if (!db_ || !flush_unsaved()) return;
   }
   if (!db_) return;
   // TRUNCATE syncs the WAL, copies it into the database file, syncs that and empties the WAL.
@@ -237,6 +238,9 @@ SqlitePreferences::OpenResult SqlitePreferences::try_open(std::string& why) {
     return OpenResult::kUnavailable;
   }
   sqlite3_busy_timeout(db_, kStartupBusyMs);
+  // Until the file is known to be ours, closing must not write into it (a WAL-mode file would
+  // be checkpointed), so that a file set aside keeps its bytes and its own WAL.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   auto fail = [&](int code) {
     why = sqlite3_errmsg(db_);
@@ -277,6 +281,15 @@ SqlitePreferences::OpenResult SqlitePreferences::try_open(std::string& why) {
     return bad("it holds another schema (version " + std::to_string(file_version) + ", tables: " +
                (list.empty() ? std::string("none") : list) + ")");
   }
+  constexpr const char* kSelect = "SELECT key, kind, value FROM prefs";
+  if (!fresh) {
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db_, kSelect, -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    // The right name and version but not our columns: another schema too.
+    if (rc != SQLITE_OK)
+      return bad(std::string("it holds another schema (") + sqlite3_errmsg(db_) + ")");
+  }
 
   std::vector<std::string> mode;
   if ((rc = rows("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc);
@@ -302,12 +315,7 @@ SqlitePreferences::OpenResult SqlitePreferences::try_open(std::string& why) {
   }
 
   sqlite3_stmt* sel = nullptr;
-  rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &sel, nullptr);
-  if (rc != SQLITE_OK) {
-    // The right name and version but not our columns: another schema too.
-    sqlite3_finalize(sel);
-    return bad(std::string("it holds another schema (") + sqlite3_errmsg(db_) + ")");
-  }
+  if ((rc = sqlite3_prepare_v2(db_, kSelect, -1, &sel, nullptr)) != SQLITE_OK) return fail(rc);
   while ((rc = sqlite3_step(sel)) == SQLITE_ROW) {
     auto kp = reinterpret_cast<const char*>(sqlite3_column_text(sel, 0));
     std::string key(kp ? kp : "", static_cast<size_t>(sqlite3_column_bytes(sel, 0)));
@@ -344,6 +352,8 @@ SqlitePreferences::OpenResult SqlitePreferences::try_open(std::string& why) {
   rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_busy_timeout(db_, 0);
+  // Ours: the last connection to close may fold the WAL into the file and remove it.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return OpenResult::kOpen;
 }
 

@@ -11,6 +11,8 @@
 // another schema is moved aside and a fresh store is started. A write that cannot be saved (disk
 // full, locked or unwritable file) stays in the mirror, is reported once, and is saved again with
 // the next write that succeeds.
+//
+// The store belongs to the game's main thread; it does no locking of its own.
 #pragma once
 
 #include <cstdint>

@@ -146,12 +146,19 @@ struct KeyInfo {
 
 /// Every fixed key, in the order above.
 inline constexpr KeyInfo all_fixed[] = {
-    modeset,   timetrail,   level_number1, level_number, level_number2,  compare1,
-    compare,   compare2,    comparetime,   Lvl_try,      Lvl_try_numb,   star,
-    coins,     coinsearned, bonus_level,   cashin,       MNum,           carunlock1,
-    reward,    deadlyunlocked, modlock11,  T,            claimTime,      Rewards,
-    Reward_numb, uname,     avatar,        f,            firstTm,        First,
-    sound,     music,       controlsset,   ab_qualityset, SkyBox,        GDPRConsentAd,
+    // mode and level progress
+    modeset, timetrail, level_number1, level_number, level_number2, compare1, compare, compare2,
+    comparetime, Lvl_try, Lvl_try_numb,
+    // the current run
+    star, coins, coinsearned, bonus_level,
+    // money and garage
+    cashin, MNum, carunlock1,
+    // rewards
+    reward, deadlyunlocked, modlock11, T, claimTime, Rewards, Reward_numb,
+    // profile
+    uname, avatar, f, firstTm,
+    // settings and start-up
+    First, sound, music, controlsset, ab_qualityset, SkyBox, GDPRConsentAd,
 };
 
 // ---- Keys built from numbers ----

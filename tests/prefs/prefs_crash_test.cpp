@@ -1,0 +1,86 @@
+// Crash safety: a game killed at any moment keeps every write that had returned.
+//
+// A child process opens the store and writes a stream of distinct keys, telling the parent over a
+// pipe after each write returns; the parent kills it with SIGKILL at a random moment (sometimes
+// while it is still opening the store), then checks that every write it was told about is in the
+// reopened store and that the file is sound.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "engine/prefs/sqlite_preferences.h"
+#include "tests/prefs/prefs_test_util.h"
+
+using namespace engine;
+using namespace prefstest;
+
+namespace {
+
+std::string key_of(int round, int32_t i) {
+  return "r" + std::to_string(round) + "_" + std::to_string(i);
+}
+
+// Runs one child until it is killed; returns the writes it reported.
+std::vector<int32_t> write_until_killed(const fs::path& file, int round, int kill_after_us) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    SqlitePreferences prefs(file);
+    for (int32_t i = 0; i < 1000000; ++i) {
+      prefs.set_int(key_of(round, i), i);
+      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::this_thread::sleep_for(std::chrono::microseconds(kill_after_us));
+  kill(pid, SIGKILL);
+
+  std::vector<int32_t> reported;
+  std::string buf;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) buf.append(chunk, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  for (size_t at = 0; at + sizeof(int32_t) <= buf.size(); at += sizeof(int32_t)) {
+    int32_t v;
+    std::memcpy(&v, buf.data() + at, sizeof v);
+    reported.push_back(v);
+  }
+  return reported;
+}
+
+void kill_run(int rounds) {
+  TempDir dir;
+  std::mt19937 rng(20240601);
+  std::uniform_int_distribution<int> moment_us(0, 12000);
+  size_t total = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<int32_t> reported = write_until_killed(dir.store(), round, moment_us(rng));
+    total += reported.size();
+
+    ASSERT_EQ(query(dir.store(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    // No parent connection stays open across the next fork.
+    SqlitePreferences prefs(dir.store());
+    ASSERT_TRUE(prefs.is_open());
+    ASSERT_TRUE(prefs.set_aside_path().empty()) << "a crash made the store look bad";
+    for (int32_t i : reported) ASSERT_EQ(prefs.get_int(key_of(round, i)), i) << "write " << i;
+  }
+  EXPECT_GT(total, 0u) << "the children never got to write";
+  ::testing::Test::RecordProperty("reported_writes", static_cast<int>(total));
+}
+
+TEST(PrefsCrash, EveryReturnedWriteSurvivesSigkill) { kill_run(60); }
+
+// A longer run for occasional use: --gtest_also_run_disabled_tests --gtest_filter=*LongKill*
+TEST(PrefsCrash, DISABLED_LongKillRun) { kill_run(2000); }
+
+}  // namespace
