@@ -68,7 +68,7 @@ void World::frame(float real_dt) {
   }
   if (accumulator_ + kTimeSlack >= kFixedStep) accumulator_ = 0;  // the rest of the debt is dropped
 
-  for (auto& h : input_hooks_) h();
+  for (size_t i = 0; i < input_hooks_.size(); ++i) input_hooks_[i]();  // hooks may add hooks
 
   if (order_dirty_) rebuild_order();
   for (size_t i = 0, n = order_.size(); i < n; ++i) {
@@ -87,10 +87,24 @@ void World::frame(float real_dt) {
       c->late_update();
   }
 
-  for (auto& h : render_hooks_) h();
+  for (size_t i = 0; i < render_hooks_.size(); ++i) render_hooks_[i]();
 
   apply_destroys();
   apply_scene_load();
+  in_frame_ = false;
+}
+
+void World::run_between_frames(const std::function<void()>& f) {
+  if (in_frame_) {
+    f();
+    return;
+  }
+  // An operation that loads a scene (or destroys its own object) would otherwise free its
+  // component while it still runs; the requests wait for it to return, as in a frame.
+  in_frame_ = true;
+  f();
+  apply_destroys();
+  if (scene_requested_) apply_scene_load();
   in_frame_ = false;
 }
 
@@ -114,7 +128,7 @@ void World::run_fixed_step() {
     if ((c->hooks_ & Component::kHookFixed) && c->started_ && c->live_enabled_ && !c->destroyed_)
       c->fixed_update();
   }
-  for (auto& h : physics_hooks_) h(kFixedStep);
+  for (size_t i = 0; i < physics_hooks_.size(); ++i) physics_hooks_[i](kFixedStep);
   in_fixed_ = false;
 }
 
@@ -742,7 +756,7 @@ bool World::switch_scene(const std::string& name, std::string* error) {
   for (size_t i = 0; i < active_.roots.size(); ++i) wake(active_.roots[i].get());
   ++scene_loads_;
   prefs_->checkpoint();
-  for (auto& h : scene_loaded_hooks_) h(name);
+  for (size_t i = 0; i < scene_loaded_hooks_.size(); ++i) scene_loaded_hooks_[i](name);
   return true;
 }
 

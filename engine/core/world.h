@@ -76,6 +76,9 @@ class World {
   void frame(float real_dt);
   /// Return whether a frame is running.
   bool in_frame() const { return in_frame_; }
+  /// Run game code between frames (console actions, tests) as a frame would: scene loads and
+  /// destroys it asks for are applied when it returns, never under the code that asked.
+  void run_between_frames(const std::function<void()>& f);
 
   // Time.
   float time_scale() const { return time_scale_; }
