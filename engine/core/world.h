@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -307,9 +308,10 @@ class World {
   // Services.
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
   std::vector<Service*> service_order_;
-  std::vector<std::function<void(float)>> physics_hooks_;
-  std::vector<std::function<void()>> input_hooks_, render_hooks_;
-  std::vector<std::function<void(const std::string&)>> scene_loaded_hooks_;
+  // Deques: a hook that adds a hook while it runs must not move itself.
+  std::deque<std::function<void(float)>> physics_hooks_;
+  std::deque<std::function<void()>> input_hooks_, render_hooks_;
+  std::deque<std::function<void(const std::string&)>> scene_loaded_hooks_;
 
   std::unique_ptr<Preferences> prefs_;
   Random random_;
