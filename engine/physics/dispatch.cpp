@@ -1,0 +1,62 @@
+// The trigger and collision reports, shared by the physics step and the console.
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+
+namespace {
+
+// The components that hear about a collider: those of its object and, when the collider is a
+// part of a body on another object, those of the body's object. Taken before any hook runs.
+void recipients(Collider& c, std::vector<Component*>& out) {
+  auto take = [&out](GameObject& o) {
+    if (!o.active_in_hierarchy()) return;
+    for (auto& comp : o.components()) out.push_back(comp.get());
+  };
+  GameObject& o = c.game_object();
+  take(o);
+  RigidBody* b = c.attached_body();
+  if (b && &b->game_object() != &o) take(b->game_object());
+}
+
+template <class Hook>
+void deliver(World& w, const std::vector<Component*>& to, Collider& other, Hook hook) {
+  uint64_t serial = other.serial();
+  for (Component* comp : to) {
+    // An earlier hook may have switched off or destroyed the receiver, or the other collider.
+    if (!w.is_live(comp) || comp->destroyed() || !comp->is_active_and_enabled()) continue;
+    if (!w.is_live(&other) || other.serial() != serial) return;
+    hook(*comp, other);
+  }
+}
+
+template <class Hook>
+void both_sides(Collider& a, Collider& b, Hook hook) {
+  World& w = a.world();
+  std::vector<Component*> to_a, to_b;
+  recipients(a, to_a);
+  recipients(b, to_b);
+  deliver(w, to_a, b, hook);
+  deliver(w, to_b, a, hook);
+}
+
+}  // namespace
+
+void dispatch_trigger_enter(Collider& zone, Collider& body) {
+  both_sides(zone, body, [](Component& c, Collider& other) { c.on_trigger_enter(other); });
+}
+
+void dispatch_trigger_exit(Collider& zone, Collider& body) {
+  both_sides(zone, body, [](Component& c, Collider& other) { c.on_trigger_exit(other); });
+}
+
+void dispatch_collision(Collider& a, Collider& b) {
+  both_sides(a, b, [](Component& c, Collider& other) { c.on_collision_enter(other); });
+}
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// Internal: the Bullet-side state of bodies and colliders, and the physics world's inner parts.
+// Included by engine/physics sources and benchmarks only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/bullet_setup.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+
+// One link of the parent chain a collider's placement was computed from.
+struct ChainLink {
+  const GameObject* object;
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+  bool operator==(const ChainLink&) const = default;
+};
+
+// What a collider's shape was built from; a change rebuilds it.
+struct ShapeKey {
+  int kind = -1;  // 0 box, 1 hull
+  Vec3 size{};
+  Vec3 center{};
+  Vec3 scale{};
+  size_t point_count = 0;
+  uint64_t point_hash = 0;
+  bool trigger = false;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct BodyState;
+
+struct ColliderState {
+  Collider* collider = nullptr;
+  uint64_t serial = 0;
+  BodyState* owner = nullptr;   // the body it is a part of (solid parts and riding triggers)
+  int part_index = -1;          // index in the owner's compound (solid parts)
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // static colliders and every trigger
+  std::vector<ChainLink> chain;  // from the collider's object up to (not including) the owner's
+  ShapeKey key;
+  int kind = 0;  // 0 box, 1 wedge, 2 convex hull
+  btTransform local{btTransform::getIdentity()};  // shape pose relative to the owner object
+  bool in_world = false;
+  bool placed = false;  // local and chain are current
+};
+
+struct BodyState {
+  RigidBody* body = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> placeholder;  // for a body without solid colliders
+  std::unique_ptr<btRigidBody> rb;
+  int id = 0;  // shared by the body and its riders, so they never pair with each other
+  std::vector<ColliderState*> parts;     // solid colliders of the body
+  std::vector<ColliderState*> children;  // compound child index -> collider
+  std::vector<ColliderState*> riders;    // trigger colliders riding on this body
+  bool shape_dirty = true;
+  bool in_world = false;
+  // Settings the Bullet body was last set up with.
+  float mass = -1;
+  bool kinematic = false;
+  int32_t constraints = -1;
+  bool use_gravity = true;
+  Vec3 com{};
+  // Pose written to the object after the last step: a different pose means a teleport.
+  Vec3 written_position{};
+  Quat written_rotation{};
+  bool has_written = false;
+  // Queued forces, applied at the next step.
+  btVector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, dv{0, 0, 0};
+  btVector3 torque{0, 0, 0}, ang_accel{0, 0, 0}, ang_impulse{0, 0, 0}, dw{0, 0, 0};
+  bool has_forces = false;
+};
+
+// A pair of colliders that overlap (triggers) or touch (solids), by serial.
+struct PairKey {
+  uint64_t a, b;
+  bool operator==(const PairKey&) const = default;
+  bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+struct ContactPair {
+  PairKey key;
+  Collider* a;  // for triggers: the zone
+  Collider* b;
+};
+
+struct PendingReport {
+  enum Kind { Exit, Enter, Collision } kind;
+  Collider* a;
+  uint64_t a_serial;
+  Collider* b;
+  uint64_t b_serial;
+};
+
+// Keeps a body's own parts and riders from pairing with each other.
+struct EngineFilter : public btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct PhysicsWorld::Impl {
+  World* world = nullptr;
+  EngineFilter filter;  // outlives the Bullet world that points to it
+  bullet::Setup setup;
+  std::vector<BodyState*> bodies;          // registration order (determinism)
+  std::vector<ColliderState*> colliders;   // registration order
+  std::vector<std::unique_ptr<BodyState>> body_store;
+  std::vector<std::unique_ptr<ColliderState>> collider_store;
+  bool structure_dirty = true;
+  std::vector<ContactPair> overlaps;  // sorted by key
+  std::vector<ContactPair> touching;  // sorted by key
+  std::vector<PendingReport> pending;
+  bool dispatching = false;
+  struct Listener {
+    uint64_t id;
+    std::function<void(float)> fn;
+  };
+  std::vector<Listener> listeners;
+  uint64_t next_listener = 1;
+  bool in_step = false;
+  size_t flush_pos = 0;
+  int next_body_id = 1;
+  Vec3 gravity{0, -9.81f, 0};
+  std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed at the end of sync
+
+  btDiscreteDynamicsWorld& dw() { return *setup.world; }
+  BodyState* body_state(RigidBody& b);
+  ColliderState* collider_state(Collider& c);
+  void resolve_owner(ColliderState& cs);
+  bool refresh_chain(ColliderState& cs, const GameObject* stop);
+  void rebuild_shape(ColliderState& cs, Vec3 scale);
+  void place_static(ColliderState& cs);
+  void rebuild_body(BodyState& bs);
+  void apply_settings(BodyState& bs);
+  void add_body_to_world(BodyState& bs);
+  void remove_body_from_world(BodyState& bs);
+  void detach_collider(ColliderState& cs);
+  void sync();
+  void pre_step(float dt);
+  void post_step(float dt);
+  void collect_contacts();
+  void drop_pairs_of(const Collider* c);
+  void flush();
+  Collider* collider_of(const btCollisionObject* o, int index) const;
+};
+
+}  // namespace engine

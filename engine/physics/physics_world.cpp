@@ -1,0 +1,791 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_internal.h"
+
+namespace engine {
+
+using bullet::from_bt;
+using bullet::to_bt;
+
+namespace {
+
+// Solid contacts closer than this count as touching (Bullet keeps points a little apart).
+constexpr float kTouchSlop = 0.02f;
+// Hull margins are added outside the hull; keep ramps close to their drawn size.
+constexpr float kHullMargin = 0.01f;
+
+constexpr int kUserCollider = 1;
+constexpr int kUserBody = 2;
+
+// Pose of o in the frame of stop (world when stop is null), plus the links it came from.
+void relative_pose(const GameObject* o, const GameObject* stop, std::vector<ChainLink>& chain,
+                   Vec3& p, Quat& q, Vec3& s) {
+  chain.clear();
+  for (const GameObject* g = o; g && g != stop; g = g->parent())
+    chain.push_back({g, g->local_position(), g->local_rotation(), g->local_scale()});
+  p = Vec3{};
+  q = Quat{};
+  s = stop ? stop->lossy_scale() : Vec3::one();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    p = p + q * Vec3{s.x * it->position.x, s.y * it->position.y, s.z * it->position.z};
+    q = (q * it->rotation).normalized();
+    s = {s.x * it->scale.x, s.y * it->scale.y, s.z * it->scale.z};
+  }
+}
+
+bool chain_matches(const GameObject* o, const GameObject* stop, const std::vector<ChainLink>& chain) {
+  size_t i = 0;
+  for (const GameObject* g = o; g && g != stop; g = g->parent(), ++i) {
+    if (i >= chain.size()) return false;
+    const ChainLink& l = chain[i];
+    if (l.object != g || !(l.position == g->local_position()) ||
+        !(l.rotation == g->local_rotation()) || !(l.scale == g->local_scale()))
+      return false;
+  }
+  return i == chain.size();
+}
+
+Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 mul3(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+uint64_t hash_points(const std::vector<Vec3>& pts) {
+  uint64_t h = 1469598103934665603ull;
+  for (const Vec3& v : pts) {
+    uint32_t bits[3];
+    std::memcpy(bits, &v, sizeof bits);
+    for (uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
+  }
+  return h;
+}
+
+const GameObject* owner_object(const ColliderState& cs) {
+  return cs.owner ? &cs.owner->body->game_object() : nullptr;
+}
+
+bool is_trigger_object(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+}  // namespace
+
+bool EngineFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+      !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    return false;
+  auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+  auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+  int ia = oa->getUserIndex2(), ib = ob->getUserIndex2();
+  return !(ia != 0 && ia == ib);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The service.
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+  impl_->world = &world;
+  bullet::make_world(impl_->setup);
+  impl_->dw().getPairCache()->setOverlapFilterCallback(&impl_->filter);
+  world.add_physics_hook([this](float dt) { step(dt); });
+  // Reports queued outside a step (a collider switched off during update) go out before the
+  // frame's updates.
+  world.add_input_hook([this] { impl_->flush(); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  Impl& m = *impl_;
+  m.pending.clear();
+  for (ColliderState* cs : m.colliders) {
+    if (cs->in_world && cs->object) m.dw().removeCollisionObject(cs->object.get());
+    cs->in_world = false;
+    cs->collider->state_ = nullptr;
+    cs->collider->physics_ = nullptr;
+  }
+  for (BodyState* bs : m.bodies) {
+    if (bs->in_world) m.dw().removeRigidBody(bs->rb.get());
+    bs->in_world = false;
+    bs->body->state_ = nullptr;
+    bs->body->physics_ = nullptr;
+  }
+}
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::set_gravity(Vec3 g) {
+  impl_->gravity = g;
+  impl_->dw().setGravity(to_bt(g));
+}
+
+size_t PhysicsWorld::body_count() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::collider_count() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::overlap_count() const { return impl_->overlaps.size(); }
+
+uint64_t PhysicsWorld::add_pre_step(std::function<void(float)> fn) {
+  uint64_t id = impl_->next_listener++;
+  impl_->listeners.push_back({id, std::move(fn)});
+  return id;
+}
+
+void PhysicsWorld::remove_pre_step(uint64_t id) {
+  for (auto& l : impl_->listeners)
+    if (l.id == id) l.fn = nullptr;  // compacted after the listeners have run
+  if (!impl_->in_step)
+    std::erase_if(impl_->listeners, [](const Impl::Listener& l) { return !l.fn; });
+}
+
+void PhysicsWorld::sync() { impl_->sync(); }
+
+void PhysicsWorld::step(float dt) {
+  Impl& m = *impl_;
+  m.in_step = true;
+  m.sync();
+  for (size_t i = 0; i < m.listeners.size(); ++i) {
+    if (m.listeners[i].fn) {
+      auto fn = m.listeners[i].fn;  // the listener may remove itself
+      fn(dt);
+    }
+  }
+  std::erase_if(m.listeners, [](const Impl::Listener& l) { return !l.fn; });
+  if (m.structure_dirty) m.sync();  // a listener switched something on or off
+  m.pre_step(dt);
+  m.dw().stepSimulation(dt, 0, dt);
+  m.post_step(dt);
+  m.in_step = false;
+  m.collect_contacts();
+  m.flush();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration.
+
+void PhysicsWorld::add_body(RigidBody& b) {
+  if (b.state_) return;
+  Impl& m = *impl_;
+  auto bs = std::make_unique<BodyState>();
+  bs->body = &b;
+  bs->id = m.next_body_id++;
+  if (m.next_body_id <= 0) m.next_body_id = 1;
+  b.state_ = bs.get();
+  b.physics_ = this;
+  m.bodies.push_back(bs.get());
+  m.body_store.push_back(std::move(bs));
+  m.structure_dirty = true;
+}
+
+void PhysicsWorld::remove_body(RigidBody& b) {
+  Impl& m = *impl_;
+  BodyState* bs = b.state_;
+  if (!bs) return;
+  if (bs->rb) {
+    b.velocity_ = from_bt(bs->rb->getLinearVelocity());
+    b.angular_velocity_ = from_bt(bs->rb->getAngularVelocity());
+  }
+  m.remove_body_from_world(*bs);
+  for (ColliderState* cs : bs->parts) {
+    cs->owner = nullptr;
+    cs->part_index = -1;
+    cs->chain.clear();
+  }
+  for (ColliderState* cs : bs->riders) {
+    if (cs->in_world) m.dw().removeCollisionObject(cs->object.get());
+    cs->in_world = false;
+    cs->owner = nullptr;
+    cs->chain.clear();
+  }
+  b.state_ = nullptr;
+  std::erase(m.bodies, bs);
+  std::erase_if(m.body_store, [bs](auto& p) { return p.get() == bs; });
+  m.structure_dirty = true;
+}
+
+void PhysicsWorld::add_collider(Collider& c) {
+  if (c.state_) return;
+  Impl& m = *impl_;
+  auto cs = std::make_unique<ColliderState>();
+  cs->collider = &c;
+  cs->serial = c.serial();
+  if (dynamic_cast<WedgeCollider*>(&c)) cs->kind = 1;
+  else if (dynamic_cast<MeshCollider*>(&c)) cs->kind = 2;
+  else cs->kind = 0;
+  c.state_ = cs.get();
+  c.physics_ = this;
+  m.colliders.push_back(cs.get());
+  m.collider_store.push_back(std::move(cs));
+  m.structure_dirty = true;
+}
+
+void PhysicsWorld::remove_collider(Collider& c) {
+  Impl& m = *impl_;
+  ColliderState* cs = c.state_;
+  if (!cs) return;
+  m.detach_collider(*cs);
+  if (cs->in_world && cs->object) m.dw().removeCollisionObject(cs->object.get());
+  cs->in_world = false;
+  m.drop_pairs_of(&c);
+  c.state_ = nullptr;
+  // The shape may still be referenced by a compound until the owner is rebuilt.
+  if (cs->shape) m.graveyard.push_back(std::move(cs->shape));
+  std::erase(m.colliders, cs);
+  std::erase_if(m.collider_store, [cs](auto& p) { return p.get() == cs; });
+}
+
+void PhysicsWorld::collider_destroyed(Collider& c) {
+  Impl& m = *impl_;
+  remove_collider(c);
+  if (!m.dispatching) {
+    m.flush();
+    return;
+  }
+  // Inside a report pass: the reports naming this collider go out now, while it still exists.
+  for (size_t i = m.flush_pos + 1; i < m.pending.size(); ++i) {
+    PendingReport r = m.pending[i];
+    if (r.a != &c && r.b != &c) continue;
+    m.pending[i].a = nullptr;  // done
+    if (r.kind != PendingReport::Exit) continue;
+    if (!m.world->is_live(r.a) || r.a->serial() != r.a_serial) continue;
+    if (!m.world->is_live(r.b) || r.b->serial() != r.b_serial) continue;
+    dispatch_trigger_exit(*r.a, *r.b);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keeping Bullet in step with the objects.
+
+void PhysicsWorld::Impl::detach_collider(ColliderState& cs) {
+  BodyState* owner = cs.owner;
+  if (!owner) return;
+  cs.owner = nullptr;
+  if (cs.part_index >= 0) {
+    std::erase(owner->parts, &cs);
+    cs.part_index = -1;
+    rebuild_body(*owner);  // drop the part now: the compound refers to its shape
+  } else {
+    std::erase(owner->riders, &cs);
+    if (cs.in_world && cs.object) dw().removeCollisionObject(cs.object.get());
+    cs.in_world = false;
+  }
+  cs.chain.clear();
+  cs.placed = false;
+}
+
+void PhysicsWorld::Impl::resolve_owner(ColliderState& cs) {
+  BodyState* found = nullptr;
+  for (const GameObject* g = &cs.collider->game_object(); g && !found; g = g->parent()) {
+    for (auto& comp : g->components()) {
+      auto* rb = dynamic_cast<RigidBody*>(comp.get());
+      if (rb && rb->state_ && !rb->destroyed()) {
+        found = rb->state_;
+        break;
+      }
+    }
+  }
+  bool wants_part = found && !cs.collider->is_trigger;
+  bool is_part = cs.owner && cs.part_index >= 0;
+  if (found == cs.owner && wants_part == is_part) return;
+  detach_collider(cs);
+  if (cs.in_world && cs.object) {
+    dw().removeCollisionObject(cs.object.get());
+    cs.in_world = false;
+  }
+  cs.owner = found;
+  cs.chain.clear();  // placement is recomputed in the new frame
+  cs.placed = false;
+  if (!found) return;
+  if (wants_part) {
+    cs.part_index = static_cast<int>(found->parts.size());
+    found->parts.push_back(&cs);
+    found->shape_dirty = true;
+  } else {
+    cs.part_index = -1;
+    found->riders.push_back(&cs);
+  }
+}
+
+void PhysicsWorld::Impl::rebuild_shape(ColliderState& cs, Vec3 scale) {
+  Collider& c = *cs.collider;
+  std::unique_ptr<btCollisionShape> shape;
+  if (cs.kind == 0) {
+    Vec3 half = abs3(mul3(static_cast<BoxCollider&>(c).size, scale)) * 0.5f;
+    half = {std::max(half.x, 0.001f), std::max(half.y, 0.001f), std::max(half.z, 0.001f)};
+    shape = std::make_unique<btBoxShape>(to_bt(half));
+  } else {
+    std::vector<Vec3> pts = c.hull_points();
+    if (pts.size() < 4) {
+      shape = std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f));
+    } else {
+      auto hull = std::make_unique<btConvexHullShape>();
+      for (const Vec3& p : pts) hull->addPoint(to_bt(mul3(p, scale)), false);
+      hull->recalcLocalAabb();
+      hull->setMargin(kHullMargin);
+      shape = std::move(hull);
+    }
+  }
+  shape->setUserPointer(&cs);
+  if (cs.object) cs.object->setCollisionShape(shape.get());
+  if (cs.shape) graveyard.push_back(std::move(cs.shape));
+  cs.shape = std::move(shape);
+}
+
+void PhysicsWorld::Impl::place_static(ColliderState& cs) {
+  // Static colliders and riders own a collision object; parts live in the owner's compound.
+  if (!cs.object) {
+    cs.object = std::make_unique<btCollisionObject>();
+    cs.object->setUserPointer(&cs);
+    cs.object->setUserIndex(kUserCollider);
+    cs.object->setCollisionShape(cs.shape.get());
+  }
+  btCollisionObject& o = *cs.object;
+  o.setFriction(cs.collider->friction);
+  o.setRestitution(cs.collider->bounciness);
+  bool trigger = cs.collider->is_trigger;
+  int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                        btCollisionObject::CF_KINEMATIC_OBJECT |
+                                        btCollisionObject::CF_STATIC_OBJECT);
+  int group, mask;
+  if (cs.owner) {  // a trigger riding on a body
+    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
+    o.setActivationState(DISABLE_DEACTIVATION);
+    o.setUserIndex2(cs.owner->id);
+    group = bullet::kBodyTrigger;
+    mask = bullet::kMaskBodyTrigger;
+  } else {
+    flags |= btCollisionObject::CF_STATIC_OBJECT;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.forceActivationState(ISLAND_SLEEPING);
+    o.setUserIndex2(0);
+    o.setWorldTransform(cs.local);
+    group = trigger ? bullet::kTrigger : bullet::kStatic;
+    mask = trigger ? bullet::kMaskTrigger : bullet::kMaskStatic;
+  }
+  o.setCollisionFlags(flags);
+  if (cs.in_world) dw().removeCollisionObject(&o);
+  dw().addCollisionObject(&o, group, mask);
+  cs.in_world = true;
+  dw().updateSingleAabb(&o);
+}
+
+void PhysicsWorld::Impl::remove_body_from_world(BodyState& bs) {
+  if (bs.in_world) dw().removeRigidBody(bs.rb.get());
+  bs.in_world = false;
+}
+
+void PhysicsWorld::Impl::add_body_to_world(BodyState& bs) {
+  remove_body_from_world(bs);
+  bool solid = !bs.children.empty();
+  int group = bs.kinematic ? bullet::kKinematic : bullet::kDynamic;
+  int mask = solid ? (bs.kinematic ? bullet::kMaskKinematic : bullet::kMaskDynamic) : 0;
+  if (!solid) group = 0;
+  dw().addRigidBody(bs.rb.get(), group, mask);
+  bs.in_world = true;
+}
+
+void PhysicsWorld::Impl::rebuild_body(BodyState& bs) {
+  RigidBody& b = *bs.body;
+  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(bs.parts.size()));
+  btTransform to_com(btQuaternion::getIdentity(), to_bt(-b.center_of_mass));
+  bs.children.clear();
+  for (size_t i = 0; i < bs.parts.size(); ++i) {
+    ColliderState* cs = bs.parts[i];
+    cs->part_index = static_cast<int>(i);
+    if (!cs->shape) continue;  // not placed yet: that sync marks the body again
+    compound->addChildShape(to_com * cs->local, cs->shape.get());
+    bs.children.push_back(cs);
+  }
+  btCollisionShape* shape = compound.get();
+  if (bs.children.empty()) {
+    if (!bs.placeholder) bs.placeholder = std::make_unique<btSphereShape>(0.05f);
+    shape = bs.placeholder.get();
+  }
+  bool was_in = bs.in_world;
+  remove_body_from_world(bs);
+  if (!bs.rb) {
+    btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, shape);
+    ci.m_linearDamping = 0;
+    ci.m_angularDamping = 0;
+    ci.m_linearSleepingThreshold = 0;
+    ci.m_angularSleepingThreshold = 0;
+    bs.rb = std::make_unique<btRigidBody>(ci);
+    bs.rb->setUserPointer(&bs);
+    bs.rb->setUserIndex(kUserBody);
+    bs.rb->setUserIndex2(bs.id);
+    bs.rb->setActivationState(DISABLE_DEACTIVATION);
+    bs.rb->setFlags(bs.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    const GameObject& o = b.game_object();
+    btTransform pose = to_bt(o.position(), o.rotation());
+    bs.rb->setWorldTransform(pose * btTransform(btQuaternion::getIdentity(), to_bt(b.center_of_mass)));
+    bs.rb->setInterpolationWorldTransform(bs.rb->getWorldTransform());
+    bs.rb->setLinearVelocity(to_bt(b.velocity_));
+    bs.rb->setAngularVelocity(to_bt(b.angular_velocity_));
+    bs.written_position = o.position();
+    bs.written_rotation = o.rotation();
+    bs.has_written = true;
+    bs.com = b.center_of_mass;
+  } else {
+    bs.rb->setCollisionShape(shape);
+  }
+  if (!bs.parts.empty()) {
+    bs.rb->setFriction(bs.parts[0]->collider->friction);
+    bs.rb->setRestitution(bs.parts[0]->collider->bounciness);
+  }
+  bs.compound = std::move(compound);  // the old compound goes only now
+  bs.mass = -1;                       // inertia follows the new shape
+  bs.shape_dirty = false;
+  apply_settings(bs);
+  (void)was_in;
+  add_body_to_world(bs);
+}
+
+void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
+  RigidBody& b = *bs.body;
+  btRigidBody& rb = *bs.rb;
+  bool rejoin = false;
+  float mass = b.mass > 0.001f ? b.mass : 0.001f;
+  if (b.kinematic != bs.kinematic) {
+    bs.kinematic = b.kinematic;
+    bs.mass = -1;
+    rejoin = true;
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    int flags = rb.getCollisionFlags();
+    if (bs.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    else flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+    rb.setActivationState(DISABLE_DEACTIVATION);
+    rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  }
+  if (mass != bs.mass) {
+    bs.mass = mass;
+    btVector3 inertia(0, 0, 0);
+    if (!bs.compound || bs.compound->getNumChildShapes() == 0) {
+      inertia = btVector3(mass, mass, mass) * (1.0f / 6.0f);
+    } else {
+      bs.compound->calculateLocalInertia(mass, inertia);
+    }
+    if (bs.kinematic) rb.setMassProps(0, btVector3(0, 0, 0));
+    else rb.setMassProps(mass, inertia);
+    rb.updateInertiaTensor();
+  }
+  if (b.constraints != bs.constraints) {
+    bs.constraints = b.constraints;
+    int c = b.constraints;
+    rb.setLinearFactor(btVector3((c & RigidBody::kFreezePositionX) ? 0 : 1,
+                                 (c & RigidBody::kFreezePositionY) ? 0 : 1,
+                                 (c & RigidBody::kFreezePositionZ) ? 0 : 1));
+    rb.setAngularFactor(btVector3((c & RigidBody::kFreezeRotationX) ? 0 : 1,
+                                  (c & RigidBody::kFreezeRotationY) ? 0 : 1,
+                                  (c & RigidBody::kFreezeRotationZ) ? 0 : 1));
+  }
+  if (b.use_gravity != bs.use_gravity || rejoin) {
+    bs.use_gravity = b.use_gravity;
+  }
+  rb.setGravity(bs.use_gravity && !bs.kinematic ? to_bt(gravity) : btVector3(0, 0, 0));
+  if (rejoin && bs.in_world) add_body_to_world(bs);
+}
+
+void PhysicsWorld::Impl::sync() {
+  // 1. Who belongs to which body.
+  if (structure_dirty) {
+    structure_dirty = false;
+    for (ColliderState* cs : colliders) resolve_owner(*cs);
+  }
+  // 2. Shapes and placements of colliders.
+  for (ColliderState* cs : colliders) {
+    Collider& c = *cs->collider;
+    const GameObject* obj = &c.game_object();
+    ShapeKey key;
+    key.kind = cs->kind;
+    key.center = c.center;
+    key.trigger = c.is_trigger;
+    key.scale = cs->key.scale;  // changes only with the chain
+    if (cs->kind == 0) {
+      key.size = static_cast<BoxCollider&>(c).size;
+    } else if (cs->kind == 1) {
+      key.size = static_cast<WedgeCollider&>(c).size;
+    } else {
+      const auto& pts = static_cast<MeshCollider&>(c).points;
+      key.point_count = pts.size();
+      key.point_hash = hash_points(pts);
+    }
+    bool moved = !cs->placed || !chain_matches(obj, owner_object(*cs), cs->chain);
+    if (!moved && key == cs->key && cs->shape) continue;
+    // Re-parented, or a part that became a trigger: the body it belongs to may differ.
+    if (cs->placed) resolve_owner(*cs);
+    Vec3 p, s;
+    Quat q;
+    relative_pose(obj, owner_object(*cs), cs->chain, p, q, s);
+    key.scale = s;
+    if (!(key == cs->key) || !cs->shape) rebuild_shape(*cs, s);
+    cs->key = key;
+    cs->placed = true;
+    cs->local = to_bt(p + q * mul3(c.center, s), q);
+    if (cs->owner && cs->part_index >= 0) cs->owner->shape_dirty = true;
+    else place_static(*cs);
+  }
+  // 3. Bodies: shapes, settings, teleports.
+  for (BodyState* bs : bodies) {
+    RigidBody& b = *bs->body;
+    if (bs->shape_dirty || !bs->rb || !(b.center_of_mass == bs->com)) {
+      bs->com = b.center_of_mass;
+      rebuild_body(*bs);
+      bs->has_written = false;  // place it from its object below
+    } else {
+      apply_settings(*bs);
+    }
+    const GameObject& o = b.game_object();
+    Vec3 pos = o.position();
+    Quat rot = o.rotation();
+    if (!bs->has_written || !(pos == bs->written_position) || !(rot == bs->written_rotation)) {
+      btTransform t = to_bt(pos, rot) * btTransform(btQuaternion::getIdentity(), to_bt(bs->com));
+      bs->rb->setWorldTransform(t);
+      bs->rb->setInterpolationWorldTransform(t);
+      if (bs->in_world) dw().updateSingleAabb(bs->rb.get());
+      bs->written_position = pos;
+      bs->written_rotation = rot;
+      bs->has_written = true;
+    }
+    // 4. Triggers riding on the body follow its object.
+    if (!bs->riders.empty()) {
+      btTransform pose = to_bt(pos, rot);
+      for (ColliderState* cs : bs->riders) {
+        if (!cs->object || !cs->in_world) continue;
+        cs->object->setWorldTransform(pose * cs->local);
+        dw().updateSingleAabb(cs->object.get());
+      }
+    }
+  }
+  graveyard.clear();
+}
+
+void PhysicsWorld::Impl::pre_step(float dt) {
+  for (BodyState* bs : bodies) {
+    if (!bs->in_world) continue;
+    btRigidBody& rb = *bs->rb;
+    RigidBody& b = *bs->body;
+    if (bs->kinematic) {
+      bs->has_forces = false;
+      bs->force = bs->accel = bs->impulse = bs->dv = btVector3(0, 0, 0);
+      bs->torque = bs->ang_accel = bs->ang_impulse = bs->dw = btVector3(0, 0, 0);
+      continue;
+    }
+    if (bs->has_forces) {
+      btScalar m = bs->mass;
+      rb.applyCentralForce(bs->force + bs->accel * m);
+      rb.applyCentralImpulse(bs->impulse + bs->dv * m);
+      btVector3 torque = bs->torque, ang_impulse = bs->ang_impulse;
+      if (!bs->ang_accel.isZero() || !bs->dw.isZero()) {
+        // Angular accelerations ignore the inertia: turn them into torques through it.
+        const btMatrix3x3& r = rb.getWorldTransform().getBasis();
+        btVector3 li = rb.getLocalInertia();
+        auto through = [&](const btVector3& a) {
+          return r * (li * (r.transpose() * a));
+        };
+        torque += through(bs->ang_accel);
+        ang_impulse += through(bs->dw);
+      }
+      rb.applyTorque(torque);
+      rb.applyTorqueImpulse(ang_impulse);
+      bs->force = bs->accel = bs->impulse = bs->dv = btVector3(0, 0, 0);
+      bs->torque = bs->ang_accel = bs->ang_impulse = bs->dw = btVector3(0, 0, 0);
+      bs->has_forces = false;
+    }
+    // Drag, then the frozen axes lose what velocity they had.
+    btVector3 v = rb.getLinearVelocity() * (1.0f / (1.0f + std::max(b.drag, 0.0f) * dt));
+    btVector3 w = rb.getAngularVelocity() * (1.0f / (1.0f + std::max(b.angular_drag, 0.0f) * dt));
+    if (bs->constraints) {
+      v = v * rb.getLinearFactor();
+      w = w * rb.getAngularFactor();
+    }
+    rb.setLinearVelocity(v);
+    rb.setAngularVelocity(w);
+  }
+}
+
+void PhysicsWorld::Impl::post_step(float) {
+  for (BodyState* bs : bodies) {
+    if (!bs->in_world || bs->kinematic) continue;
+    btRigidBody& rb = *bs->rb;
+    if (bs->constraints) {
+      rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+      rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
+    }
+    btTransform t = rb.getWorldTransform() *
+                    btTransform(btQuaternion::getIdentity(), to_bt(-bs->com));
+    GameObject& o = bs->body->game_object();
+    o.set_position(from_bt(t.getOrigin()));
+    o.set_rotation(from_bt(t.getRotation()));
+    bs->written_position = o.position();
+    bs->written_rotation = o.rotation();
+    bs->has_written = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contacts and reports.
+
+Collider* PhysicsWorld::Impl::collider_of(const btCollisionObject* o, int index) const {
+  if (o->getUserIndex() == kUserCollider)
+    return static_cast<ColliderState*>(o->getUserPointer())->collider;
+  if (o->getUserIndex() == kUserBody) {
+    auto* bs = static_cast<BodyState*>(o->getUserPointer());
+    if (bs->children.size() == 1) return bs->children[0]->collider;
+    if (index >= 0 && static_cast<size_t>(index) < bs->children.size())
+      return bs->children[index]->collider;
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::collect_contacts() {
+  std::vector<ContactPair> now_over, now_touch;
+  btDispatcher* d = dw().getDispatcher();
+  int n = d->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+    int pts = m->getNumContacts();
+    if (pts == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    bool trig = is_trigger_object(o0) || is_trigger_object(o1);
+    for (int j = 0; j < pts; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      if (trig ? p.getDistance() > 0 : p.getDistance() > kTouchSlop) continue;
+      Collider* a = collider_of(o0, p.m_index0);
+      Collider* b = collider_of(o1, p.m_index1);
+      if (!a || !b || a == b) continue;
+      if (trig) {
+        // The zone is the trigger; between two triggers, the older one.
+        bool a_zone = a->is_trigger && (!b->is_trigger || a->serial() < b->serial());
+        if (!a_zone) std::swap(a, b);
+        now_over.push_back({{a->serial(), b->serial()}, a, b});
+      } else {
+        if (b->serial() < a->serial()) std::swap(a, b);
+        now_touch.push_back({{a->serial(), b->serial()}, a, b});
+      }
+    }
+  }
+  auto tidy = [](std::vector<ContactPair>& v) {
+    std::sort(v.begin(), v.end(), [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
+    v.erase(std::unique(v.begin(), v.end(),
+                        [](const ContactPair& x, const ContactPair& y) { return x.key == y.key; }),
+            v.end());
+  };
+  tidy(now_over);
+  tidy(now_touch);
+  auto less = [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; };
+  // Exits first, then enters, then collisions, each in pair order.
+  std::vector<ContactPair> gone, fresh, hits;
+  std::set_difference(overlaps.begin(), overlaps.end(), now_over.begin(), now_over.end(),
+                      std::back_inserter(gone), less);
+  std::set_difference(now_over.begin(), now_over.end(), overlaps.begin(), overlaps.end(),
+                      std::back_inserter(fresh), less);
+  std::set_difference(now_touch.begin(), now_touch.end(), touching.begin(), touching.end(),
+                      std::back_inserter(hits), less);
+  overlaps.swap(now_over);
+  touching.swap(now_touch);
+  for (auto& c : gone) pending.push_back({PendingReport::Exit, c.a, c.key.a, c.b, c.key.b});
+  for (auto& c : fresh) pending.push_back({PendingReport::Enter, c.a, c.key.a, c.b, c.key.b});
+  for (auto& c : hits) pending.push_back({PendingReport::Collision, c.a, c.key.a, c.b, c.key.b});
+}
+
+void PhysicsWorld::Impl::drop_pairs_of(const Collider* c) {
+  uint64_t s = c->serial();
+  auto involves = [s](const ContactPair& p) { return p.key.a == s || p.key.b == s; };
+  for (const ContactPair& p : overlaps) {
+    if (!involves(p)) continue;
+    // An enter not yet delivered and its exit cancel out.
+    bool cancelled = false;
+    for (size_t i = dispatching ? flush_pos + 1 : 0; i < pending.size(); ++i) {
+      PendingReport& r = pending[i];
+      if (r.a && r.kind == PendingReport::Enter && r.a_serial == p.key.a && r.b_serial == p.key.b) {
+        r.a = nullptr;
+        cancelled = true;
+      }
+    }
+    if (!cancelled) pending.push_back({PendingReport::Exit, p.a, p.key.a, p.b, p.key.b});
+  }
+  std::erase_if(overlaps, involves);
+  std::erase_if(touching, involves);
+}
+
+void PhysicsWorld::Impl::flush() {
+  if (dispatching || pending.empty()) return;
+  dispatching = true;
+  for (flush_pos = 0; flush_pos < pending.size(); ++flush_pos) {
+    PendingReport r = pending[flush_pos];
+    if (!r.a) continue;
+    if (!world->is_live(r.a) || r.a->serial() != r.a_serial) continue;
+    if (!world->is_live(r.b) || r.b->serial() != r.b_serial) continue;
+    if (r.kind == PendingReport::Exit) {
+      dispatch_trigger_exit(*r.a, *r.b);
+      continue;
+    }
+    // A collider switched off by an earlier report takes part in no later one.
+    if (!r.a->is_active_and_enabled() || !r.b->is_active_and_enabled()) continue;
+    if (r.kind == PendingReport::Enter) dispatch_trigger_enter(*r.a, *r.b);
+    else dispatch_collision(*r.a, *r.b);
+  }
+  pending.clear();
+  flush_pos = 0;
+  dispatching = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raycasts.
+
+namespace {
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, const RaycastFilter& f)
+      : ClosestRayResultCallback(from, to), filter(f) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = f.hit_triggers ? -1 : ~(bullet::kTrigger | bullet::kBodyTrigger);
+    // The default convex ray test is coarse on slanted hull faces (ramps).
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (filter.ignore_body_id != 0 && o->getUserIndex2() == filter.ignore_body_id) return false;
+    if (!filter.hit_triggers && is_trigger_object(o)) return false;
+    return true;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
+  }
+  struct Filter : RaycastFilter {
+    int ignore_body_id = 0;
+  } filter;
+  int child = -1;
+  RayCallback(const btVector3& from, const btVector3& to, const RaycastFilter& f, int id)
+      : RayCallback(from, to, f) {
+    filter.ignore_body_id = id;
+  }
+};
+}  // namespace
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max_distance, RaycastHit& hit,
+                           const RaycastFilter& filter) {
+  Vec3 d = dir.normalized();
+  if (d.length_sq() == 0 || !(max_distance > 0)) return false;
+  if (impl_->structure_dirty && !impl_->in_step) impl_->sync();
+  btVector3 from = to_bt(origin), to = to_bt(origin + d * max_distance);
+  int id = filter.ignore_body && filter.ignore_body->state_ ? filter.ignore_body->state_->id : 0;
+  RayCallback cb(from, to, filter, id);
+  impl_->dw().rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  hit.point = from_bt(cb.m_hitPointWorld);
+  hit.normal = from_bt(cb.m_hitNormalWorld).normalized();
+  hit.distance = cb.m_closestHitFraction * max_distance;
+  hit.collider = impl_->collider_of(cb.m_collisionObject, cb.child);
+  hit.body = hit.collider ? hit.collider->attached_body() : nullptr;
+  if (cb.m_collisionObject->getUserIndex() == kUserBody)
+    hit.body = static_cast<BodyState*>(cb.m_collisionObject->getUserPointer())->body;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/physics/rigid_body.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_internal.h"
+
+namespace engine {
+
+using bullet::from_bt;
+using bullet::to_bt;
+
+RigidBody::RigidBody() = default;
+
+RigidBody::~RigidBody() {
+  if (state_ && physics_) physics_->remove_body(*this);
+}
+
+void RigidBody::on_enable() { world().service<PhysicsWorld>().add_body(*this); }
+
+void RigidBody::on_disable() {
+  if (physics_) physics_->remove_body(*this);
+}
+
+void RigidBody::on_destroy() {
+  if (physics_) physics_->remove_body(*this);
+}
+
+Vec3 RigidBody::velocity() const {
+  if (state_ && state_->rb) return kinematic ? Vec3{} : from_bt(state_->rb->getLinearVelocity());
+  return velocity_;
+}
+
+void RigidBody::set_velocity(Vec3 v) {
+  if (state_ && state_->rb) {
+    if (!state_->kinematic) state_->rb->setLinearVelocity(to_bt(v));
+    return;
+  }
+  velocity_ = v;
+}
+
+Vec3 RigidBody::angular_velocity() const {
+  if (state_ && state_->rb) return kinematic ? Vec3{} : from_bt(state_->rb->getAngularVelocity());
+  return angular_velocity_;
+}
+
+void RigidBody::set_angular_velocity(Vec3 w) {
+  if (state_ && state_->rb) {
+    if (!state_->kinematic) state_->rb->setAngularVelocity(to_bt(w));
+    return;
+  }
+  angular_velocity_ = w;
+}
+
+Vec3 RigidBody::world_center_of_mass() const {
+  if (state_ && state_->rb) return from_bt(state_->rb->getCenterOfMassPosition());
+  return game_object().transform_point(center_of_mass);
+}
+
+Vec3 RigidBody::point_velocity(Vec3 p) const {
+  if (!state_ || !state_->rb || state_->kinematic) return {};
+  return from_bt(state_->rb->getVelocityInLocalPoint(to_bt(p) - state_->rb->getCenterOfMassPosition()));
+}
+
+void RigidBody::add_force(Vec3 v, ForceMode mode) {
+  if (!state_) return;
+  btVector3 f = to_bt(v);
+  switch (mode) {
+    case ForceMode::Force: state_->force += f; break;
+    case ForceMode::Acceleration: state_->accel += f; break;
+    case ForceMode::Impulse: state_->impulse += f; break;
+    case ForceMode::VelocityChange: state_->dv += f; break;
+  }
+  state_->has_forces = true;
+}
+
+void RigidBody::add_relative_force(Vec3 v, ForceMode mode) {
+  add_force(game_object().rotation() * v, mode);
+}
+
+void RigidBody::add_torque(Vec3 t, ForceMode mode) {
+  if (!state_) return;
+  btVector3 f = to_bt(t);
+  switch (mode) {
+    case ForceMode::Force: state_->torque += f; break;
+    case ForceMode::Acceleration: state_->ang_accel += f; break;
+    case ForceMode::Impulse: state_->ang_impulse += f; break;
+    case ForceMode::VelocityChange: state_->dw += f; break;
+  }
+  state_->has_forces = true;
+}
+
+void RigidBody::add_force_at_position(Vec3 v, Vec3 p, ForceMode mode) {
+  if (!state_) return;
+  add_force(v, mode);
+  // The turn comes from the equivalent force (or impulse) through the body's mass.
+  bool mass_free = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
+  bool over_step = mode == ForceMode::Force || mode == ForceMode::Acceleration;
+  Vec3 f = mass_free ? v * (mass > 0.001f ? mass : 0.001f) : v;
+  add_torque(cross(p - world_center_of_mass(), f), over_step ? ForceMode::Force : ForceMode::Impulse);
+}
+
+void RigidBody::teleport(Vec3 position, Quat rotation) {
+  GameObject& o = game_object();
+  o.set_position(position);
+  o.set_rotation(rotation);
+  if (physics_ && state_) physics_->sync();
+}
+
+STUNT_REGISTER_AS(RigidBody, "RigidBody") {
+  c.field("mass", &RigidBody::mass);
+  c.field("drag", &RigidBody::drag);
+  c.field("angular_drag", &RigidBody::angular_drag);
+  c.field("use_gravity", &RigidBody::use_gravity);
+  c.field("kinematic", &RigidBody::kinematic);
+  c.field("constraints", &RigidBody::constraints);
+  c.field("center_of_mass", &RigidBody::center_of_mass);
+}
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+// Bodies: force modes, drag, holding still, constraints, teleports and compound shapes.
+#include <cmath>
+
+#include "tests/physics/physics_fixture.h"
+
+using namespace engine;
+using phystest::PhysicsTest;
+
+namespace {
+
+struct ModeCase {
+  ForceMode mode;
+  float mass;
+  float expected_dv;  // after one step of a push of 10 along x
+};
+
+class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ForceModes, OneStepChangesVelocityAsTheModeSays) {
+  const ModeCase& c = GetParam();
+  RigidBody* b = body("b", {0, 10, 0}, c.mass, {1, 1, 1}, false);
+  steps(1);
+  b->add_force({10, 0, 0}, c.mode);
+  steps(1);
+  EXPECT_NEAR(b->velocity().x, c.expected_dv, 1e-4f);
+  EXPECT_NEAR(b->velocity().y, 0, 1e-6f);
+}
+
+// dt = 0.02: a force of 10 N moves 1 kg by 0.2 m/s and 10 kg by 0.02 m/s; an acceleration of
+// 10 m/s² gives 0.2 m/s to both; an impulse of 10 N·s gives 10 and 1 m/s; a velocity change 10.
+INSTANTIATE_TEST_SUITE_P(
+    TwoMasses, ForceModes,
+    ::testing::Values(ModeCase{ForceMode::Force, 1, 0.2f}, ModeCase{ForceMode::Force, 10, 0.02f},
+                      ModeCase{ForceMode::Acceleration, 1, 0.2f},
+                      ModeCase{ForceMode::Acceleration, 10, 0.2f},
+                      ModeCase{ForceMode::Impulse, 1, 10.0f}, ModeCase{ForceMode::Impulse, 10, 1.0f},
+                      ModeCase{ForceMode::VelocityChange, 1, 10.0f},
+                      ModeCase{ForceMode::VelocityChange, 10, 10.0f}));
+
+TEST_F(PhysicsTest, GravityPullsAndTheGroundHolds) {
+  box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  RigidBody* b = body("b", {0, 2, 0}, 5);
+  steps(150);
+  EXPECT_NEAR(b->game_object().position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(b->velocity().length(), 0, 0.05f);
+}
+
+TEST_F(PhysicsTest, DragFollowsTheStepRule) {
+  RigidBody* b = body("b", {0, 0, 0}, 2, {1, 1, 1}, false);
+  b->drag = 5;
+  b->set_velocity({10, 0, 0});
+  steps(1);
+  EXPECT_NEAR(b->velocity().x, 10.0f / (1 + 5 * 0.02f), 1e-4f);
+}
+
+TEST_F(PhysicsTest, Drag1000StopsAMovingBodyWithinASecond) {
+  box("ground", {0, -0.5f, 0}, {400, 1, 400});
+  RigidBody* b = body("car", {0, 0.75f, 0}, 1200, {2, 1.5f, 4});
+  b->set_velocity({0, 0, 28});
+  b->drag = 1000;
+  steps(50);
+  EXPECT_LT(b->velocity().length(), 0.1f);
+  EXPECT_LT(b->game_object().position().z, 2.0f);
+}
+
+TEST_F(PhysicsTest, AHeldStillBodyIgnoresForcesUntilReleased) {
+  RigidBody* b = body("b", {0, 5, 0}, 1);
+  b->kinematic = true;
+  for (int i = 0; i < 25; ++i) {
+    b->add_force({100, 0, 0});
+    steps(1);
+  }
+  EXPECT_EQ(b->game_object().position(), Vec3(0, 5, 0));
+  EXPECT_EQ(b->velocity(), Vec3());
+  b->kinematic = false;
+  b->add_force({100, 0, 0});
+  steps(1);
+  EXPECT_GT(b->game_object().position().x, 0.01f);
+  EXPECT_LT(b->game_object().position().y, 5.0f);
+}
+
+TEST_F(PhysicsTest, AHeldStillBodyFollowsItsTransform) {
+  RigidBody* b = body("b", {0, 5, 0}, 1);
+  b->kinematic = true;
+  steps(1);
+  b->game_object().set_position({3, 4, 5});
+  steps(3);
+  EXPECT_EQ(b->game_object().position(), Vec3(3, 4, 5));
+}
+
+TEST_F(PhysicsTest, FreezingRotationStopsSpin) {
+  RigidBody* b = body("b", {0, 5, 0}, 1, {1, 1, 1}, false);
+  b->set_angular_velocity({0, 3, 0});
+  steps(5);
+  Quat spun = b->game_object().rotation();
+  EXPECT_GT(angle_between(spun, Quat{}), 10.0f);
+  b->constraints = RigidBody::kFreezeRotation;
+  steps(1);
+  Quat frozen = b->game_object().rotation();
+  steps(20);
+  EXPECT_LT(angle_between(frozen, b->game_object().rotation()), 0.01f);
+  EXPECT_EQ(b->angular_velocity(), Vec3());
+  b->add_torque({0, 50, 0});
+  steps(5);
+  EXPECT_LT(angle_between(frozen, b->game_object().rotation()), 0.01f);
+}
+
+TEST_F(PhysicsTest, FreezingPositionAxesKeepsThemAndFreesTheOthers) {
+  RigidBody* b = body("b", {0, 5, 0}, 1);
+  b->constraints = RigidBody::kFreezePositionY | RigidBody::kFreezePositionX;
+  b->set_velocity({4, 4, 4});
+  steps(10);
+  Vec3 p = b->game_object().position();
+  EXPECT_FLOAT_EQ(p.y, 5);
+  EXPECT_FLOAT_EQ(p.x, 0);
+  EXPECT_NEAR(p.z, 4 * 0.2f, 0.01f);
+}
+
+TEST_F(PhysicsTest, SettingTheTransformTeleportsAndKeepsVelocity) {
+  RigidBody* b = body("b", {0, 5, 0}, 1, {1, 1, 1}, false);
+  b->set_velocity({1, 0, 0});
+  steps(2);
+  b->game_object().set_position({100, 0, 0});
+  steps(1);
+  EXPECT_NEAR(b->game_object().position().x, 100.02f, 1e-3f);
+  EXPECT_NEAR(b->velocity().x, 1, 1e-5f);
+}
+
+TEST_F(PhysicsTest, ChildCollidersArePartsOfTheBody) {
+  box("ground", {0, -0.5f, 0}, {50, 1, 50});
+  GameObject* o = world.create_object("car");
+  o->set_position({0, 3, 0});
+  auto* b = o->add_component<RigidBody>();
+  b->mass = 10;
+  GameObject* left = world.create_object("left", o);
+  left->set_local_position({-2, 0, 0});
+  left->add_component<BoxCollider>();
+  GameObject* right = world.create_object("right", o);
+  right->set_local_position({2, 0, 0});
+  right->add_component<BoxCollider>();
+  world.wake(o);
+  steps(150);
+  // Resting on two feet 4 m apart, level: one body, two parts.
+  EXPECT_NEAR(o->position().y, 0.5f, 0.05f);
+  EXPECT_LT(angle_between(o->rotation(), Quat{}), 1.0f);
+  EXPECT_NEAR(left->position().x, -2, 0.05f);
+  EXPECT_EQ(physics().body_count(), 1u);
+}
+
+TEST_F(PhysicsTest, RaycastsFindTheNearestColliderAndSkipTriggersAndTheIgnoredBody) {
+  box("floor", {0, -0.5f, 0}, {10, 1, 10});
+  box("zone", {0, 2, 0}, {4, 1, 4}, true);
+  RigidBody* b = body("b", {0, 5, 0}, 1, {1, 1, 1}, false);
+  RaycastHit hit;
+  ASSERT_TRUE(physics().raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_EQ(hit.collider->game_object().name(), "b");
+  EXPECT_EQ(hit.body, b);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  ASSERT_TRUE(physics().raycast({0, 10, 0}, {0, -1, 0}, 20, hit, {b, false}));
+  EXPECT_EQ(hit.collider->game_object().name(), "floor");
+  EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+  ASSERT_TRUE(physics().raycast({0, 10, 0}, {0, -1, 0}, 20, hit, {b, true}));
+  EXPECT_EQ(hit.collider->game_object().name(), "zone");
+  EXPECT_FALSE(physics().raycast({0, 10, 0}, {0, 1, 0}, 20, hit));
+}
+
+TEST_F(PhysicsTest, AWedgeIsARamp) {
+  GameObject* ramp = world.create_object("ramp");
+  auto* w = ramp->add_component<WedgeCollider>();
+  w->size = {4, 2, 8};
+  world.wake(ramp);
+  RaycastHit hit;
+  ASSERT_TRUE(physics().raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);  // half way up: floor at -1, top 1
+  ASSERT_TRUE(physics().raycast({0, 10, 3.9f}, {0, -1, 0}, 20, hit));
+  EXPECT_NEAR(hit.point.y, 0.975f, 0.02f);
+  EXPECT_NEAR(hit.normal.z, -std::sin(std::atan(2.0f / 8.0f)), 0.01f);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Trigger and collision reports.
+#include "tests/physics/physics_fixture.h"
+
+using namespace engine;
+using phystest::Listener;
+using phystest::PhysicsTest;
+
+namespace {
+
+using Seen = std::vector<std::string>;
+
+// A zone at x = 0 and a body sliding through it along x.
+class TriggerTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    zone = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    car = body("car", {-3, 0, 0}, 1, {1, 1, 1}, false);
+  }
+  void drive_through() {
+    car->set_velocity({5, 0, 0});
+    steps(100);  // 10 m
+  }
+  GameObject* zone;
+  RigidBody* car;
+};
+
+TEST_F(TriggerTest, EnterOnceAndExitOnceOnBothSides) {
+  drive_through();
+  EXPECT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)", "zone.exit(car)", "car.exit(zone)"}));
+}
+
+TEST_F(TriggerTest, DisablingTheZoneEndsTheOverlapOnce) {
+  car->set_velocity({5, 0, 0});
+  steps(20);  // inside
+  ASSERT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)"}));
+  zone->get_component<BoxCollider>()->set_enabled(false);
+  steps(100);
+  EXPECT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)", "zone.exit(car)", "car.exit(zone)"}));
+}
+
+TEST_F(TriggerTest, ADisabledColliderReportsNothing) {
+  zone->get_component<BoxCollider>()->set_enabled(false);
+  drive_through();
+  EXPECT_TRUE(seen().empty());
+  EXPECT_EQ(physics().overlap_count(), 0u);
+}
+
+TEST_F(TriggerTest, AHeldStillBodyMovedIntoAZoneEntersIt) {
+  car->kinematic = true;
+  steps(2);
+  car->game_object().set_position({0, 0, 0});
+  steps(3);
+  EXPECT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)"}));
+}
+
+TEST_F(TriggerTest, DestroyingTheBodyExitsTheZoneButNotTheBody) {
+  car->set_velocity({5, 0, 0});
+  steps(20);
+  world.destroy(&car->game_object());
+  steps(2);
+  EXPECT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)", "zone.exit(car)"}));
+}
+
+TEST_F(TriggerTest, AScenelessTeardownReachesNoDestroyedComponent) {
+  car->set_velocity({5, 0, 0});
+  steps(20);
+  world.destroy(zone);  // the zone's own components are going: only the car hears
+  steps(1);
+  EXPECT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)", "car.exit(zone)"}));
+}
+
+// Switches its own object's collider off at the first report it gets.
+class Closer : public Component {
+ public:
+  void on_trigger_enter(Collider&) override {
+    ++count;
+    get_component<BoxCollider>()->set_enabled(false);
+  }
+  int count = 0;
+};
+
+TEST_F(PhysicsTest, AColliderSwitchedOffInAReportTakesPartInNoLaterOne) {
+  GameObject* finish = world.create_object("finish");
+  finish->add_component<BoxCollider>()->is_trigger = true;
+  finish->get_component<BoxCollider>()->size = {4, 4, 4};
+  auto* closer = finish->add_component<Closer>();
+  finish->add_component<Listener>();
+  world.wake(finish);
+  // Two bodies reach the zone in the same step.
+  RigidBody* a = body("a", {-3, 0, -1}, 1, {1, 1, 1}, false);
+  RigidBody* b = body("b", {3, 0, 1}, 1, {1, 1, 1}, false);
+  a->set_velocity({5, 0, 0});
+  b->set_velocity({-5, 0, 0});
+  steps(40);
+  EXPECT_EQ(closer->count, 1);
+  // The listener after the closer on the same object still hears the first entry; the other
+  // body's entry is never reported, and the first one leaves once.
+  EXPECT_EQ(seen(), (Seen{"finish.enter(a)", "a.enter(finish)", "finish.exit(a)", "a.exit(finish)"}));
+}
+
+// Switches the listener on its object off when it hears anything.
+class Muter : public Component {
+ public:
+  void on_trigger_enter(Collider&) override { get_component<Listener>()->set_enabled(false); }
+};
+
+TEST_F(PhysicsTest, AComponentSwitchedOffByAnEarlierHookHearsNothing) {
+  GameObject* z = world.create_object("z");
+  z->add_component<BoxCollider>()->is_trigger = true;
+  z->add_component<Muter>();
+  z->add_component<Listener>();
+  world.wake(z);
+  RigidBody* a = body("a", {-3, 0, 0}, 1, {1, 1, 1}, false);
+  a->set_velocity({5, 0, 0});
+  steps(30);
+  EXPECT_EQ(seen(), (Seen{"a.enter(z)"}));
+}
+
+TEST_F(PhysicsTest, CollisionsReportTheOtherColliderOnceAtFirstContact) {
+  box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  box("wall", {3, 1, 0}, {1, 2, 4});
+  RigidBody* b = body("b", {0, 0.5f, 0}, 1);
+  steps(10);
+  ASSERT_EQ(seen(), (Seen{"ground.hit(b)", "b.hit(ground)"}));
+  b->set_velocity({6, 0, 0});
+  steps(60);
+  EXPECT_EQ(seen(), (Seen{"ground.hit(b)", "b.hit(ground)", "wall.hit(b)", "b.hit(wall)"}));
+}
+
+TEST_F(PhysicsTest, ChildColliderReportsReachTheBodysObject) {
+  GameObject* z = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  (void)z;
+  GameObject* car = world.create_object("car");
+  car->set_position({-4, 0, 0});
+  auto* rb = car->add_component<RigidBody>();
+  rb->use_gravity = false;
+  car->add_component<Listener>();
+  GameObject* bumper = world.create_object("bumper", car);
+  bumper->add_component<BoxCollider>();
+  world.wake(car);
+  rb->set_velocity({5, 0, 0});
+  steps(30);
+  EXPECT_EQ(seen(), (Seen{"zone.enter(bumper)", "car.enter(zone)"}));
+}
+
+TEST_F(PhysicsTest, ConsoleDispatchRunsBothSidesAndSkipsInactiveObjects) {
+  GameObject* z = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  RigidBody* b = body("car", {10, 0, 0}, 1, {1, 1, 1}, false);
+  auto& zc = *z->get_component<BoxCollider>();
+  auto& bc = *b->get_component<BoxCollider>();
+  dispatch_trigger_enter(zc, bc);
+  dispatch_collision(zc, bc);
+  z->set_active(false);
+  dispatch_trigger_exit(zc, bc);
+  EXPECT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)", "zone.hit(car)", "car.hit(zone)",
+                          "car.exit(zone)"}));
+}
+
+}  // namespace
