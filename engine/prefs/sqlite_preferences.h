@@ -43,11 +43,17 @@ class SqlitePreferences : public Preferences {
   SqlitePreferences(const SqlitePreferences&) = delete;
   SqlitePreferences& operator=(const SqlitePreferences&) = delete;
 
+  /// Return the int under key from the mirror (0 when missing or of another kind).
   int32_t get_int(std::string_view key) const override;
+  /// Return the float under key from the mirror (0.0 when missing or of another kind).
   float get_float(std::string_view key) const override;
+  /// Return the string under key from the mirror ("" when missing or of another kind).
   std::string get_string(std::string_view key) const override;
+  /// Store an int and commit it before returning.
   void set_int(std::string_view key, int32_t v) override;
+  /// Store a float and commit it before returning.
   void set_float(std::string_view key, float v) override;
+  /// Store a string and commit it before returning.
   void set_string(std::string_view key, std::string_view v) override;
   /// Remove every key from the mirror and the file.
   void clear() override;
