@@ -10,6 +10,8 @@ namespace engine::scene {
 namespace {
 
 constexpr size_t kMaxPrefabDepth = 16;
+// Deeper trees are surely a mistake, and every pass over a tree recurses once per level.
+constexpr int kMaxObjectDepth = 128;
 
 std::string key_error(const Json& j, std::initializer_list<const char*> keys) {
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -131,8 +133,14 @@ bool Parser::object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_i
   if (!j.is_object())
     return fail(ctx.file + ": " + (ctx.parent_path.empty() ? "/" : ctx.parent_path) +
                 ": expected an object, got " + describe(j));
-  if (j.contains("prefab")) return prefab_instance(j, ctx, out, forced_id);
-  return plain_object(j, ctx, out, forced_id);
+  if (depth_ >= kMaxObjectDepth)
+    return fail(ctx.file + ": " + ctx.parent_path + ": objects nested deeper than " +
+                std::to_string(kMaxObjectDepth) + " levels");
+  ++depth_;
+  bool ok = j.contains("prefab") ? prefab_instance(j, ctx, out, forced_id)
+                                 : plain_object(j, ctx, out, forced_id);
+  --depth_;
+  return ok;
 }
 
 bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id) {
@@ -144,7 +152,8 @@ bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectSpec& out, int fo
     return fail(ctx.file + ": " + where + ": object name '" + out.name + "' must not hold '/'");
   std::string path = object_path(ctx.parent_path, ctx.root_name.empty() ? out.name : ctx.root_name);
   if (std::string e = key_error(j, {"name", "tag", "active", "position", "euler", "scale",
-                                    "components", "children"});
+                                    "components", "children",
+                                    ctx.prefab_top ? "materials" : "name"});
       !e.empty())
     return fail(ctx.file + ": " + path + ": " + e);
   out.id = forced_id >= 0 ? forced_id : scene_->object_count++;
@@ -296,7 +305,8 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectSpec& out, int
   std::string shown = name.empty() ? "(" + rel + ")" : name;
   std::string path = object_path(ctx.parent_path, shown);
   if (std::string e = key_error(j, {"prefab", "name", "tag", "active", "position", "euler", "scale",
-                                    "overrides", "components", "children"});
+                                    "overrides", "components", "children",
+                                    ctx.prefab_top ? "materials" : "prefab"});
       !e.empty())
     return fail(ctx.file + ": " + path + ": " + e);
 
@@ -321,13 +331,10 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectSpec& out, int
 
   // The instance root is reserved first: relative paths inside the prefab start from it.
   int root_id = forced_id >= 0 ? forced_id : scene_->object_count++;
-  Json body = *pj;
-  if (body.contains("materials")) {
-    if (!materials(body["materials"], display)) return false;
-    body.erase("materials");
-  }
+  if (pj->contains("materials") && !materials((*pj)["materials"], display)) return false;
   prefab_stack_.push_back(rel);
-  bool ok = object(body, Ctx{display, root_id, ctx.parent_path, name}, out, root_id);
+  Ctx top{display, root_id, ctx.parent_path, name, /*prefab_top=*/true};
+  bool ok = object(*pj, top, out, root_id);
   prefab_stack_.pop_back();
   if (!ok) {
     err_ += " (included by " + ctx.file + ": " + path + ")";

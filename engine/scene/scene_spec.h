@@ -71,6 +71,7 @@ class Parser {
     int scope = -1;    // prefab instance root id for relative paths; -1: the scene's roots
     std::string parent_path;  // object path of the parent ("" for roots)
     std::string root_name;    // the name an including instance gives this object, if any
+    bool prefab_top = false;  // the top object of a prefab file (it may declare materials)
   };
   bool scene(const Json& j, const std::string& file, SceneSpec& out);
   bool materials(const Json& m, const std::string& file);
@@ -91,6 +92,7 @@ class Parser {
   std::vector<std::string> prefab_stack_;
   std::map<std::string, std::unique_ptr<Json>> cache_;
   std::string err_;
+  int depth_ = 0;
 };
 
 /// Parse a file's text into JSON; false with "FILE:LINE:COL: malformed JSON: ..." on failure.

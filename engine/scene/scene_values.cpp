@@ -50,8 +50,32 @@ bool parse_json_text(const std::string& text, const std::string& file, Json& out
   return false;
 }
 
+// Print at most a little of a value, and never deeper than two levels: dumping a deeply nested
+// value whole would recurse once per level.
+static void brief(const Json& v, int depth, std::string& out) {
+  if (out.size() > 40) return;
+  if (v.is_array() || v.is_object()) {
+    if (depth >= 2) {
+      out += v.is_array() ? "[...]" : "{...}";
+      return;
+    }
+    out += v.is_array() ? '[' : '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end() && out.size() <= 40; ++it) {
+      if (!first) out += ",";
+      first = false;
+      if (v.is_object()) out += Json(it.key()).dump() + ":";
+      brief(*it, depth + 1, out);
+    }
+    out += v.is_array() ? ']' : '}';
+    return;
+  }
+  out += v.dump();
+}
+
 std::string describe(const Json& v) {
-  std::string s = v.dump();
+  std::string s;
+  brief(v, 0, s);
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   switch (v.type()) {
     case Json::value_t::array: return "a list " + s;

@@ -30,6 +30,13 @@ std::string obj(const std::string& components, const std::string& name = "A") {
 std::string probe_fields(const std::string& fields) {
   return obj(R"({"class": "ScnProbe", "fields": {)" + fields + "}}");
 }
+std::string nested(int levels) {
+  std::string s = R"({"name": "Bad", "objects": [)";
+  for (int i = 0; i < levels; ++i) s += R"({"name": "n", "children": [)";
+  for (int i = 0; i < levels; ++i) s += "]}";
+  return s + "]}";
+}
+std::string deep_list(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 const std::vector<BadCase>& cases() {
   static const std::vector<BadCase> list = {
@@ -80,6 +87,9 @@ const std::vector<BadCase>& cases() {
        {"field 'on_click'", "takes no argument"}},
       {"binding_bad_target", probe_fields(R"("events": [{"target": "/Gone", "op": "Ping"}])"), {},
        {"field 'events'", "item 0", "'/Gone'"}},
+      {"too_deep", nested(5000), {}, {"bad.json", "nested deeper than 128"}},
+      {"deep_value", probe_fields(R"("count": )" + deep_list(200000)), {},
+       {"field 'count'", "got a list [[[...]]]"}},
       {"missing_prefab", R"({"name": "Bad", "objects": [{"prefab": "prefabs/none.json", "name": "P"}]})",
        {}, {"bad.json", "/P", "cannot read prefab file", "prefabs/none.json"}},
       {"prefab_leaves_content", R"({"name": "Bad", "objects": [{"prefab": "../secret.json"}]})", {},
@@ -132,7 +142,6 @@ class BadFiles : public ::testing::TestWithParam<BadCase> {
 TEST_P(BadFiles, FailWithAMessageNamingFileObjectAndField) {
   std::string err;
   EXPECT_FALSE(load_scene_file_for_test(w, (dir_ / "scenes/bad.json").string(), err));
-  if (getenv("SHOW_ERRORS")) printf("%s\n", err.c_str());
   for (const std::string& piece : GetParam().expected)
     EXPECT_NE(err.find(piece), std::string::npos) << "missing '" << piece << "' in: " << err;
   // The running scene is untouched.
