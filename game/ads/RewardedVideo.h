@@ -24,7 +24,11 @@ class RewardedVideo : public engine::Component {
   void onRewardedVideoAdCompleted();
 
   void awake() override;
+  void start() override;
   void on_destroy() override;
+
+ private:
+  bool duplicate_ = false;
 };
 
 }  // namespace game

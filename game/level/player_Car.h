@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class Camera;
@@ -59,6 +60,9 @@ class player_Car : public engine::Component {
   void hurdle_crash();
   void barrier_hit();
   engine::RigidBody* body();
+  engine::Vec3 wreck_pos_{};  // the wreck's place on the car, restored when it goes back
+  engine::Quat wreck_rot_{};
+  bool wreck_out_ = false;  // the wreck lies at its crash point until failcrash
   bool warned_body_ = false, warned_cam_ = false, warned_ctrl_ = false;
 };
 
