@@ -93,7 +93,9 @@ class AdService : public Service {
   /// Open the privacy-policy page.
   void open_privacy_policy();
 
+  /// Return the addresses and names in use.
   const AdConfig& config() const { return config_; }
+  /// Replace the addresses and names (the app loads them with load_ad_config).
   void set_config(AdConfig c) { config_ = std::move(c); }
 
  private:
@@ -113,14 +115,21 @@ class AdService : public Service {
 /// operation forwards to the world's AdService. Registered as "Adscaller".
 class Adscaller : public Component {
  public:
+  /// Forward to the service's hook of the same name.
   void on_levelselection();
+  /// Forward to the service's hook of the same name.
   void on_fail_sucess_commercial_AD();
+  /// Forward to the service's hook of the same name.
   void on_pause_AD();
+  /// Forward to the service's hook of the same name.
   void on_exit_AD();
   /// Show a rewarded video (the binding every reward button carries).
   void ShowRewardedVideo();
+  /// Open the store page of this app.
   void rateus_Link();
+  /// Open the store's list of the publisher's apps.
   void moreapps_Link();
+  /// Open the privacy-policy page.
   void PrivacyPolicy_Link();
 };
 

@@ -30,6 +30,7 @@ class Platform : public Service {
 
   /// Start the browser for real (desktop build). Off by default: headless runs only record.
   void set_launch_browser(bool on) { launch_browser_ = on; }
+  /// Return whether the browser is started for real.
   bool launch_browser() const { return launch_browser_; }
   /// Start this program in place of "xdg-open" (found on PATH); tests point it at a script.
   void set_url_program(std::string program) { url_program_ = std::move(program); }
@@ -43,6 +44,7 @@ class Platform : public Service {
 
   /// Keep engine settings in this folder (created when missing) and read them now.
   void set_data_dir(std::string dir);
+  /// Return the data folder in use ("" for none).
   const std::string& data_dir() const { return data_dir_; }
   /// Set the graphics quality level (clamped to 0..2) and keep it for the next run.
   void set_quality_level(int level);

@@ -21,6 +21,7 @@ class MeshRenderer : public Component {
   std::string material;
   /// Own colour, used in place of the material's when override_color is set.
   Color color;
+  /// Draw with color in place of the material's colour.
   bool override_color = false;
 
   /// Return the colour to draw with: the own colour if overridden, else the material's.
@@ -35,7 +36,9 @@ class Camera : public Component {
  public:
   /// Vertical field of view in degrees.
   float field_of_view = 60.0f;
+  /// Drawing order: the greatest depth wins.
   float depth = 0.0f;
+  /// Near and far clipping distances in scene units.
   float near_clip = 0.3f;
   float far_clip = 1000.0f;
 };
