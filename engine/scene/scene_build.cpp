@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_data.h"
-#include "engine/scene/scene_spec.h"
+#include "engine/scene/scene_data.h"
 #include "engine/scene/scene_values.h"
 
 namespace engine::scene {

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/scene/scene_spec.h"
+#include "engine/scene/scene_data.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // be made before any object exists.
 #include <algorithm>
 
-#include "engine/scene/scene_spec.h"
+#include "engine/scene/scene_data.h"
 #include "engine/scene/scene_values.h"
 
 namespace engine::scene {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "engine/scene/scene_spec.h"
+#include "engine/scene/scene_data.h"
 #include "engine/scene/scene_values.h"
 
 namespace engine::scene {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/scene/scene_spec.h"
+#include "engine/scene/scene_data.h"
 
 namespace engine::scene {
 
