@@ -1,4 +1,4 @@
-// Specs to objects: create every object and component first, then apply field values, so that
+// Scene descriptions to objects: create every object and component first, then apply field values, so that
 // references can point anywhere in the scene.
 #include <charconv>
 
@@ -14,13 +14,13 @@ namespace {
 
 class Builder {
  public:
-  Builder(World& w, const SceneSpec& spec, bool scene_mode)
-      : world_(w), spec_(spec), scene_mode_(scene_mode) {
-    by_id_.assign(static_cast<size_t>(spec.object_count), nullptr);
+  Builder(World& w, const SceneDesc& desc, bool scene_mode)
+      : world_(w), desc_(desc), scene_mode_(scene_mode) {
+    by_id_.assign(static_cast<size_t>(desc.object_count), nullptr);
   }
 
   bool run(GameObject* parent, std::vector<GameObject*>& roots, std::string& err) {
-    for (const ObjectSpec& r : spec_.roots) {
+    for (const ObjectDesc& r : desc_.roots) {
       GameObject* o = create(r, parent);
       made_roots_.push_back(o);
       roots.push_back(o);
@@ -35,12 +35,12 @@ class Builder {
 
  private:
   struct Made {
-    const ComponentSpec* spec;
+    const ComponentDesc* desc;
     Component* component;
     GameObject* object;
   };
 
-  GameObject* create(const ObjectSpec& s, GameObject* parent) {
+  GameObject* create(const ObjectDesc& s, GameObject* parent) {
     GameObject* o = world_.create_object(s.name, parent);
     if (s.id >= 0 && static_cast<size_t>(s.id) < by_id_.size()) by_id_[s.id] = o;
     o->set_tag(s.tag);
@@ -49,12 +49,12 @@ class Builder {
     o->set_local_position(s.position);
     o->set_local_euler_angles(s.euler);
     o->set_local_scale(s.scale);
-    for (const ComponentSpec& cs : s.components) {
+    for (const ComponentDesc& cs : s.components) {
       Component* c = o->attach(cs.cls->factory());
       c->set_enabled(cs.enabled);
       made_.push_back(Made{&cs, c, o});
     }
-    for (const ObjectSpec& ch : s.children) create(ch, o);
+    for (const ObjectDesc& ch : s.children) create(ch, o);
     return o;
   }
 
@@ -64,10 +64,10 @@ class Builder {
   }
 
   bool apply(const Made& m) {
-    for (const FieldValue& fv : m.spec->fields) {
+    for (const FieldValue& fv : m.desc->fields) {
       const FieldAccess& f = *fv.field;
       std::string head = fv.file + ": /" + m.object->path() + ": field '" + f.name + "' of " +
-                         m.spec->cls->name + ": ";
+                         m.desc->cls->name + ": ";
       if (f.is_list) {
         f.resize(m.component, fv.value.size());
         for (size_t i = 0; i < fv.value.size(); ++i) {
@@ -309,7 +309,7 @@ class Builder {
   }
 
   World& world_;
-  const SceneSpec& spec_;
+  const SceneDesc& desc_;
   bool scene_mode_;
   std::vector<GameObject*> by_id_;
   std::vector<GameObject*> made_roots_;
@@ -319,20 +319,20 @@ class Builder {
 
 }  // namespace
 
-bool build_spec(World& world, const SceneSpec& spec, bool scene_mode, GameObject* parent,
+bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject* parent,
                 std::vector<GameObject*>& roots, std::string& err) {
-  Builder b(world, spec, scene_mode);
+  Builder b(world, desc, scene_mode);
   bool ok = false;
   try {
     ok = b.run(parent, roots, err);
   } catch (const std::exception& e) {
-    err = spec.file + ": unreadable scene data: " + e.what();
+    err = desc.file + ": unreadable scene data: " + e.what();
     ok = false;
   }
   if (!ok) return false;
   // Own colours of materials; a colour set by the game earlier in this run still wins.
-  for (const auto& [name, c] : spec.materials) Materials::declare(name, c);
-  if (scene_mode) world.service<Sky>().set_material(spec.sky);
+  for (const auto& [name, c] : desc.materials) Materials::declare(name, c);
+  if (scene_mode) world.service<Sky>().set_material(desc.sky);
   return true;
 }
 

@@ -25,13 +25,13 @@ struct FieldValue {
   int scope = -1;
 };
 
-struct ComponentSpec {
+struct ComponentDesc {
   const ClassInfo* cls = nullptr;
   bool enabled = true;
   std::vector<FieldValue> fields;  // one per field, in the order first written
 };
 
-struct ObjectSpec {
+struct ObjectDesc {
   int id = -1;
   std::string name;
   std::string tag = "Untagged";
@@ -39,31 +39,31 @@ struct ObjectSpec {
   Vec3 position{};
   Vec3 euler{};
   Vec3 scale{1, 1, 1};
-  std::vector<ComponentSpec> components;
-  std::vector<ObjectSpec> children;
+  std::vector<ComponentDesc> components;
+  std::vector<ObjectDesc> children;
 };
 
-struct SceneSpec {
+struct SceneDesc {
   std::string name;
   std::string file;
   std::string sky;
   std::map<std::string, Color> materials;
-  std::vector<ObjectSpec> roots;
+  std::vector<ObjectDesc> roots;
   int object_count = 0;  // ids run 0..object_count-1
 };
 
-/// Reads scene and prefab files and turns them into specs. Never throws.
+/// Reads scene and prefab files and turns them into descriptions. Never throws.
 class Parser {
  public:
   explicit Parser(std::string content_dir) : content_dir_(std::move(content_dir)) {}
 
   /// Read and check a scene file.
-  bool parse_scene_file(const std::string& path, SceneSpec& out, std::string& err);
+  bool parse_scene_file(const std::string& path, SceneDesc& out, std::string& err);
   /// Check scene JSON text; file names the text in messages.
-  bool parse_scene_text(const std::string& text, const std::string& file, SceneSpec& out,
+  bool parse_scene_text(const std::string& text, const std::string& file, SceneDesc& out,
                         std::string& err);
-  /// Expand a prefab (path relative to the content folder) into one object spec.
-  bool parse_prefab(const std::string& prefab_path, SceneSpec& out, std::string& err);
+  /// Expand a prefab (path relative to the content folder) into one object desc.
+  bool parse_prefab(const std::string& prefab_path, SceneDesc& out, std::string& err);
 
  private:
   struct Ctx {
@@ -73,22 +73,22 @@ class Parser {
     std::string root_name;    // the name an including instance gives this object, if any
     bool prefab_top = false;  // the top object of a prefab file (it may declare materials)
   };
-  bool scene(const Json& j, const std::string& file, SceneSpec& out);
+  bool scene(const Json& j, const std::string& file, SceneDesc& out);
   bool materials(const Json& m, const std::string& file);
-  bool object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id);
-  bool plain_object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id);
-  bool prefab_instance(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id);
+  bool object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
+  bool plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
+  bool prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
   bool patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
-                    ObjectSpec& out);
-  bool component(const Json& j, const Ctx& ctx, const std::string& path, ObjectSpec& out,
+                    ObjectDesc& out);
+  bool component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
                  bool is_patch);
-  bool fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentSpec& out);
+  bool fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out);
   bool load_json(const std::string& rel, const std::string& display, const Json*& out,
                  std::string& why);
   bool fail(const std::string& msg);
 
   std::string content_dir_;
-  SceneSpec* scene_ = nullptr;
+  SceneDesc* scene_ = nullptr;
   std::vector<std::string> prefab_stack_;
   std::map<std::string, std::unique_ptr<Json>> cache_;
   std::string err_;
@@ -113,11 +113,11 @@ class World;
 
 namespace engine::scene {
 
-/// Turn a spec into objects (not woken). In scene mode the roots join the scene being built and
+/// Turn a desc into objects (not woken). In scene mode the roots join the scene being built and
 /// absolute paths start at its roots, then the persistent ones; otherwise the roots go under
 /// parent (or the active scene) and absolute paths start at the world's roots. The made roots
 /// are appended to roots. False with the error when a value cannot be applied.
-bool build_spec(World& world, const SceneSpec& spec, bool scene_mode, GameObject* parent,
+bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject* parent,
                 std::vector<GameObject*>& roots, std::string& err);
 
 }  // namespace engine::scene

@@ -17,24 +17,24 @@ namespace {
 namespace fs = std::filesystem;
 
 // What one registered scene keeps between its prepare and its build. Prepare may run on a
-// worker thread, build on the main thread; the spec is handed over under the lock.
+// worker thread, build on the main thread; the desc is handed over under the lock.
 struct SceneState {
   std::string file;          // path of the scene file, or the display name of a text
   std::string text;          // set for scenes given as text
   bool from_text = false;
   std::string content_dir;
   std::mutex mutex;
-  std::optional<scene::SceneSpec> prepared;
+  std::optional<scene::SceneDesc> prepared;
 };
 
 bool prepare_state(SceneState& st, std::string& err) {
-  scene::SceneSpec spec;
+  scene::SceneDesc desc;
   scene::Parser p(st.content_dir);
-  bool ok = st.from_text ? p.parse_scene_text(st.text, st.file, spec, err)
-                         : p.parse_scene_file(st.file, spec, err);
+  bool ok = st.from_text ? p.parse_scene_text(st.text, st.file, desc, err)
+                         : p.parse_scene_file(st.file, desc, err);
   if (!ok) return false;
   std::lock_guard<std::mutex> lock(st.mutex);
-  st.prepared = std::move(spec);
+  st.prepared = std::move(desc);
   return true;
 }
 
@@ -42,18 +42,18 @@ SceneSource make_source(std::shared_ptr<SceneState> st) {
   SceneSource src;
   src.prepare = [st](std::string& err) { return prepare_state(*st, err); };
   src.build = [st](World& world, std::string& err) {
-    std::optional<scene::SceneSpec> spec;
+    std::optional<scene::SceneDesc> desc;
     {
       std::lock_guard<std::mutex> lock(st->mutex);
-      spec.swap(st->prepared);
+      desc.swap(st->prepared);
     }
-    if (!spec) {
+    if (!desc) {
       if (!prepare_state(*st, err)) return false;
       std::lock_guard<std::mutex> lock(st->mutex);
-      spec.swap(st->prepared);
+      desc.swap(st->prepared);
     }
     std::vector<GameObject*> roots;
-    return scene::build_spec(world, *spec, true, nullptr, roots, err);
+    return scene::build_desc(world, *desc, true, nullptr, roots, err);
   };
   return src;
 }
@@ -129,9 +129,9 @@ int register_scene_files(World& world, const std::string& content_dir) {
 
 bool validate_scene_file(const std::string& path, const std::string& content_dir,
                          std::string& err) {
-  scene::SceneSpec spec;
+  scene::SceneDesc desc;
   scene::Parser p(content_dir);
-  return p.parse_scene_file(path, spec, err);
+  return p.parse_scene_file(path, desc, err);
 }
 
 bool load_scene_file_for_test(World& world, const std::string& path, std::string& err,
@@ -162,12 +162,12 @@ bool load_scene_text_for_test(World& world, const std::string& json_text, std::s
 
 GameObject* spawn_prefab(World& world, const std::string& content_dir,
                          const std::string& prefab_path, GameObject* parent, std::string& err) {
-  scene::SceneSpec spec;
+  scene::SceneDesc desc;
   scene::Parser p(content_dir);
-  if (!p.parse_prefab(prefab_path, spec, err)) return nullptr;
-  spec.file = prefab_path;
+  if (!p.parse_prefab(prefab_path, desc, err)) return nullptr;
+  desc.file = prefab_path;
   std::vector<GameObject*> roots;
-  if (!scene::build_spec(world, spec, false, parent, roots, err)) {
+  if (!scene::build_desc(world, desc, false, parent, roots, err)) {
     for (GameObject* r : roots) world.destroy(r);
     return nullptr;
   }

@@ -1,4 +1,4 @@
-// Scene and prefab files to specs: reading, prefab expansion, overrides and the checks that can
+// Scene and prefab files to descriptions: reading, prefab expansion, overrides and the checks that can
 // be made before any object exists.
 #include <algorithm>
 
@@ -49,7 +49,7 @@ bool Parser::fail(const std::string& msg) {
   return false;
 }
 
-bool Parser::parse_scene_file(const std::string& path, SceneSpec& out, std::string& err) {
+bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::string& err) {
   std::string text;
   if (!read_file(path, text)) {
     err = path + ": cannot read the scene file";
@@ -58,7 +58,7 @@ bool Parser::parse_scene_file(const std::string& path, SceneSpec& out, std::stri
   return parse_scene_text(text, path, out, err);
 }
 
-bool Parser::parse_scene_text(const std::string& text, const std::string& file, SceneSpec& out,
+bool Parser::parse_scene_text(const std::string& text, const std::string& file, SceneDesc& out,
                               std::string& err) {
   Json j;
   if (!parse_json_text(text, file, j, err)) return false;
@@ -73,10 +73,10 @@ bool Parser::parse_scene_text(const std::string& text, const std::string& file, 
   return ok;
 }
 
-bool Parser::parse_prefab(const std::string& prefab_path, SceneSpec& out, std::string& err) {
+bool Parser::parse_prefab(const std::string& prefab_path, SceneDesc& out, std::string& err) {
   scene_ = &out;
   Json inst = {{"prefab", prefab_path}};
-  ObjectSpec root;
+  ObjectDesc root;
   bool ok = false;
   try {
     ok = prefab_instance(inst, Ctx{"spawn_prefab", -1, "", ""}, root, -1);
@@ -91,7 +91,7 @@ bool Parser::parse_prefab(const std::string& prefab_path, SceneSpec& out, std::s
   return true;
 }
 
-bool Parser::scene(const Json& j, const std::string& file, SceneSpec& out) {
+bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
   scene_ = &out;
   out.file = file;
   if (!j.is_object()) return fail(file + ": a scene file holds an object {\"name\": ..., \"objects\": [...]}");
@@ -109,7 +109,7 @@ bool Parser::scene(const Json& j, const std::string& file, SceneSpec& out) {
     const Json& objs = j["objects"];
     if (!objs.is_array()) return fail(file + ": \"objects\" must be a list");
     for (size_t i = 0; i < objs.size(); ++i) {
-      ObjectSpec o;
+      ObjectDesc o;
       if (!object(objs[i], Ctx{file, -1, "", ""}, o, -1)) return false;
       out.roots.push_back(std::move(o));
     }
@@ -129,7 +129,7 @@ bool Parser::materials(const Json& m, const std::string& file) {
   return true;
 }
 
-bool Parser::object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id) {
+bool Parser::object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id) {
   if (!j.is_object())
     return fail(ctx.file + ": " + (ctx.parent_path.empty() ? "/" : ctx.parent_path) +
                 ": expected an object, got " + describe(j));
@@ -143,7 +143,7 @@ bool Parser::object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_i
   return ok;
 }
 
-bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id) {
+bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id) {
   std::string where = ctx.parent_path.empty() ? "/" : ctx.parent_path;
   if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
     return fail(ctx.file + ": " + where + ": an object needs a \"name\" (a non-empty string)");
@@ -162,7 +162,7 @@ bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectSpec& out, int fo
 }
 
 bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
-                          ObjectSpec& out) {
+                          ObjectDesc& out) {
   auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
   if (is_patch && j.contains("name")) {
     const Json& n = j["name"];
@@ -200,7 +200,7 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
     const Json& ch = j["children"];
     if (!ch.is_array()) return bad("\"children\" must be a list");
     for (const Json& c : ch) {
-      ObjectSpec child;
+      ObjectDesc child;
       if (!object(c, Ctx{ctx.file, ctx.scope, path, ""}, child, -1)) return false;
       out.children.push_back(std::move(child));
     }
@@ -208,7 +208,7 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
   return true;
 }
 
-bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, ObjectSpec& out,
+bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
                        bool is_patch) {
   auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
   if (!j.is_object()) return bad("a component is {\"class\": ..., \"fields\": {...}}, got " + describe(j));
@@ -224,7 +224,7 @@ bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, O
   if (j.contains("enabled") && !j["enabled"].is_boolean())
     return bad("component " + name + ": \"enabled\" must be true or false");
 
-  ComponentSpec* target = nullptr;
+  ComponentDesc* target = nullptr;
   if (is_patch && !(j.contains("add") && j["add"].is_boolean() && j["add"].get<bool>())) {
     int32_t index = 0;
     bool has_index = j.contains("index");
@@ -243,7 +243,7 @@ bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, O
                  ": the object has only " + std::to_string(seen) + " of that class");
   }
   if (!target) {
-    out.components.push_back(ComponentSpec{cls, true, {}});
+    out.components.push_back(ComponentDesc{cls, true, {}});
     target = &out.components.back();
   }
   if (j.contains("enabled")) target->enabled = j["enabled"].get<bool>();
@@ -251,7 +251,7 @@ bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, O
   return true;
 }
 
-bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentSpec& out) {
+bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out) {
   const std::string& cls = out.cls->name;
   if (!j.is_object())
     return fail(ctx.file + ": " + path + ": component " + cls + ": \"fields\" must be an object");
@@ -288,7 +288,7 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
   return true;
 }
 
-bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectSpec& out, int forced_id) {
+bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id) {
   std::string where = ctx.parent_path.empty() ? "/" : ctx.parent_path;
   auto bad_here = [&](const std::string& what) { return fail(ctx.file + ": " + where + ": " + what); };
   if (!j["prefab"].is_string()) return bad_here("\"prefab\" must be a path, got " + describe(j["prefab"]));
@@ -356,7 +356,7 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectSpec& out, int
   std::vector<std::pair<std::vector<size_t>, const Json*>> targets;
   for (auto it = ov.begin(); it != ov.end(); ++it) {
     std::vector<size_t> chain;
-    const ObjectSpec* cur = &out;
+    const ObjectDesc* cur = &out;
     std::string key = it.key();
     std::string walked;
     size_t i = 0;
@@ -367,7 +367,7 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectSpec& out, int
       i = k + 1;
       if (seg.empty() || seg == ".") continue;
       auto found = std::find_if(cur->children.begin(), cur->children.end(),
-                                [&](const ObjectSpec& c) { return c.name == seg; });
+                                [&](const ObjectDesc& c) { return c.name == seg; });
       if (found == cur->children.end())
         return fail(ctx.file + ": " + path + ": override '" + key + "': no object '" + seg +
                     "' under '" + (walked.empty() ? out.name : walked) + "'");
@@ -384,7 +384,7 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectSpec& out, int
     targets.emplace_back(std::move(chain), &*it);
   }
   for (auto& [chain, patch] : targets) {
-    ObjectSpec* cur = &out;
+    ObjectDesc* cur = &out;
     std::string tpath = path;
     for (size_t idx : chain) {
       cur = &cur->children[idx];
