@@ -1,0 +1,48 @@
+# The game's program. For now it is the headless runner:
+#   stuntdrive --headless --script FILE|- [--data-dir DIR] [--seed N] [--content DIR] [--echo-log]
+# It links every object module of the engine and of the game that exists, so that every
+# registered component class, scene and console adapter is in it.
+
+add_executable(stuntdrive ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+
+# Object modules defined anywhere under a folder (game areas come and go; none is named here).
+function(stunt_object_modules_under dir out)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY")
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    stunt_object_modules_under(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+stunt_object_modules_under(${PROJECT_SOURCE_DIR}/engine engine_modules)
+stunt_object_modules_under(${PROJECT_SOURCE_DIR}/game game_modules)
+# Modules that need a window (named *_desktop) stay out of the headless runner.
+list(FILTER engine_modules EXCLUDE REGEX "_desktop$")
+list(FILTER game_modules EXCLUDE REGEX "_desktop$")
+# A module can be left out of the program by hand while its area does not build or link
+# (cmake -DSTUNT_APP_LEAVE_OUT="engine_x;game_y"); what depends on it must go too.
+set(STUNT_APP_LEAVE_OUT "" CACHE STRING "Object modules to leave out of the stuntdrive program")
+set(STUNT_APP_MODULES ${engine_modules} ${game_modules})
+if(STUNT_APP_LEAVE_OUT)
+  list(REMOVE_ITEM STUNT_APP_MODULES ${STUNT_APP_LEAVE_OUT})
+endif()
+target_link_libraries(stuntdrive PRIVATE ${STUNT_APP_MODULES} Threads::Threads)
+
+# main() calls into the areas it finds (preference store, scene files, platform, test track).
+foreach(m engine_prefs engine_scene engine_platform engine_vehicle engine_physics)
+  if(${m} IN_LIST STUNT_APP_MODULES)
+    string(TOUPPER ${m} M)
+    target_compile_definitions(stuntdrive PRIVATE STUNT_HAS_${M}=1)
+  endif()
+endforeach()
+target_compile_definitions(stuntdrive PRIVATE
+  STUNT_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
