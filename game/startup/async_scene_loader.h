@@ -12,6 +12,7 @@
 #include "engine/core/routine.h"
 
 namespace engine {
+class GameObject;
 class Slider;
 class Text;
 class AsyncLoad;
@@ -47,15 +48,23 @@ class AsyncSceneLoader : public engine::Component {
 /// Write a slider value into a label as a whole-number percentage ("45%").
 void show_percent(engine::Text* label, float value);
 
+/// Write "<class> on '<object>': <what>" to the diagnostic log.
+void report_loader(const engine::Component& owner, const std::string& what);
+
+/// Set an object's active flag; a missing one is reported with the field's name.
+void set_active_or_report(engine::GameObject* o, bool on, const engine::Component& owner,
+                          const std::string& field);
+
 /// Register the fields and operations every asynchronous loader shares.
 template <class T>
 void register_async_loader(engine::ClassBuilder<T>& c) {
-  c.field("Next_Scene", &T::Next_Scene);
-  c.field("slider", &T::slider);
-  c.field("displayText", &T::displayText);
-  c.field("Speed", &T::Speed);
-  c.op("Waitloading", &T::Waitloading);
-  c.op("LoadingWait", &T::LoadingWait);
+  // The members live in the shared base; name them as members of T for the builder.
+  c.field("Next_Scene", static_cast<std::string T::*>(&T::Next_Scene));
+  c.field("slider", static_cast<engine::Slider* T::*>(&T::slider));
+  c.field("displayText", static_cast<engine::Text* T::*>(&T::displayText));
+  c.field("Speed", static_cast<float T::*>(&T::Speed));
+  c.op("Waitloading", static_cast<void (T::*)()>(&T::Waitloading));
+  c.op("LoadingWait", static_cast<void (T::*)()>(&T::LoadingWait));
 }
 
 }  // namespace game

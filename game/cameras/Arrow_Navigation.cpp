@@ -1,0 +1,22 @@
+#include "game/cameras/Arrow_Navigation.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+
+namespace game {
+
+Arrow_Navigation* Arrow_Navigation::instance = nullptr;
+
+void Arrow_Navigation::awake() { instance = this; }
+
+void Arrow_Navigation::late_update() {
+  // The target is a scene object of the same scene; it goes away only with the arrow itself.
+  if (target) game_object().look_at(target->position());
+}
+
+STUNT_REGISTER_AS(Arrow_Navigation, "Arrow_Navigation") {
+  c.field("target", &Arrow_Navigation::target);
+  c.instance_field("instance", &Arrow_Navigation::instance);
+}
+
+}  // namespace game

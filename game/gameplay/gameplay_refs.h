@@ -1,0 +1,37 @@
+// Small helpers of the level-play components: null-safe switching of scene references and access
+// to registration fields that may still point into a scene that is gone.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace game::gameplay {
+
+/// Return the registered component if it is alive in the running world, else null.
+template <class T>
+T* alive(T* registered) {
+  engine::World* w = engine::World::current();
+  if (registered && w && w->is_live(registered) && !registered->destroyed()) return registered;
+  return nullptr;
+}
+
+/// Set an object's active flag; a missing reference writes one line naming owner and field.
+void set_active(engine::GameObject* o, bool on, const engine::Component& owner,
+                std::string_view field);
+
+/// Set the active flag of every object of a list (missing entries are reported).
+void set_all_active(const std::vector<engine::GameObject*>& list, bool on,
+                    const engine::Component& owner, std::string_view field);
+
+/// Write "<class> on '<object>': <what>" to the diagnostic log.
+void report(const engine::Component& owner, std::string_view what);
+
+/// Format a float in its shortest form ("0", "0.9", "0.25").
+std::string short_float(float v);
+
+}  // namespace game::gameplay
