@@ -28,14 +28,16 @@ stunt_object_modules_under(${PROJECT_SOURCE_DIR}/game game_modules)
 # Modules that need a window (named *_desktop) stay out of the headless runner.
 list(FILTER engine_modules EXCLUDE REGEX "_desktop$")
 list(FILTER game_modules EXCLUDE REGEX "_desktop$")
-# A module can be left out of the program by hand while its area does not build or link
-# (cmake -DSTUNT_APP_LEAVE_OUT="engine_x;game_y"); what depends on it must go too.
-set(STUNT_APP_LEAVE_OUT "" CACHE STRING "Object modules to leave out of the stuntdrive program")
+# Modules can be left out of the program by hand while their area does not build or link
+# (cmake -DSTUNT_APP_LEAVE_OUT="engine_x;game_.*", each a pattern of whole names); what
+# depends on a module left out must go too.
+set(STUNT_APP_LEAVE_OUT "" CACHE STRING "Object modules (patterns) to leave out of stuntdrive")
 set(STUNT_APP_MODULES ${engine_modules} ${game_modules})
-if(STUNT_APP_LEAVE_OUT)
-  list(REMOVE_ITEM STUNT_APP_MODULES ${STUNT_APP_LEAVE_OUT})
-endif()
+foreach(pattern ${STUNT_APP_LEAVE_OUT})
+  list(FILTER STUNT_APP_MODULES EXCLUDE REGEX "^${pattern}$")
+endforeach()
 target_link_libraries(stuntdrive PRIVATE ${STUNT_APP_MODULES} Threads::Threads)
+set_property(GLOBAL PROPERTY STUNT_APP_MODULES ${STUNT_APP_MODULES})
 
 # main() calls into the areas it finds (preference store, scene files, platform, test track).
 foreach(m engine_prefs engine_scene engine_platform engine_vehicle engine_physics)
