@@ -15,14 +15,6 @@ extern char** environ;
 
 namespace engine {
 
-std::string default_data_dir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/stuntdrive";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.local/share/stuntdrive";
-  return {};
-}
-
 std::string check_url(std::string_view url) {
   constexpr std::string_view kScheme = "https://";
   if (url.size() > 2048) return "address longer than 2048 bytes";

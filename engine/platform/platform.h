@@ -2,6 +2,8 @@
 // facts, opening web pages and quitting.
 #pragma once
 
+#include "engine/core/data_dir.h"
+
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -11,9 +13,6 @@
 
 namespace engine {
 
-/// Return the data folder: $XDG_DATA_HOME/stuntdrive, else $HOME/.local/share/stuntdrive,
-/// else "" (no folder: settings then live in memory only).
-std::string default_data_dir();
 
 /// Return "" when a web address may be opened, else why not: only https addresses with a host,
 /// no spaces or control characters, at most 2048 bytes.

@@ -397,20 +397,8 @@ bool SqlitePreferences::set_file_aside(const std::string& why) {
 
 // ---- where the store lives ----
 
-fs::path default_data_dir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  // Relative values are not valid for XDG_DATA_HOME and are ignored.
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "stuntdrive";
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) {
-    if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
-  }
-  if (home && *home) return fs::path(home) / ".local" / "share" / "stuntdrive";
-  return {};
-}
-
 std::unique_ptr<Preferences> open_preferences(std::optional<std::string> data_dir) {
-  fs::path dir = data_dir ? fs::path(*data_dir) : default_data_dir();
+  fs::path dir = data_dir ? fs::path(*data_dir) : fs::path(default_data_dir());
   if (dir.empty()) {
     say("prefs: no data folder (set HOME or give --data-dir); preferences are kept in memory "
         "only and lost when the game ends");

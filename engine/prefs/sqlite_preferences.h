@@ -15,6 +15,8 @@
 // The store belongs to the game's main thread; it does no locking of its own.
 #pragma once
 
+#include "engine/core/data_dir.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -100,9 +102,6 @@ class SqlitePreferences : public Preferences {
   bool checkpoint_failing_ = false;
 };
 
-/// Return the folder of the game's saved data: $XDG_DATA_HOME/stuntdrive, else
-/// ~/.local/share/stuntdrive; empty when neither can be found.
-std::filesystem::path default_data_dir();
 
 /// Open the preference store in data_dir (the --data-dir argument) or in default_data_dir().
 std::unique_ptr<Preferences> open_preferences(std::optional<std::string> data_dir);

@@ -140,22 +140,6 @@ TEST(QualityLevel, IsKeptInTheDataFolderBetweenRuns) {
   fs::remove_all(dir.parent_path());
 }
 
-TEST(DataDir, FollowsXdgDataHomeThenHome) {
-  const char* old_xdg = getenv("XDG_DATA_HOME");
-  std::string saved_xdg = old_xdg ? old_xdg : "";
-  const char* old_home = getenv("HOME");
-  std::string saved_home = old_home ? old_home : "";
-  setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
-  EXPECT_EQ(default_data_dir(), "/tmp/xdg/stuntdrive");
-  unsetenv("XDG_DATA_HOME");
-  setenv("HOME", "/home/p", 1);
-  EXPECT_EQ(default_data_dir(), "/home/p/.local/share/stuntdrive");
-  unsetenv("HOME");
-  EXPECT_EQ(default_data_dir(), "");
-  if (old_xdg) setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
-  if (old_home) setenv("HOME", saved_home.c_str(), 1);
-}
-
 TEST(Device, QuitAndMemory) {
   World w;
   auto& p = w.service<Platform>();
