@@ -60,7 +60,7 @@ class VehicleController : public Component {
 
   // Tuning (km/h, m/s², degrees, metres, seconds).
   float top_speed = 200;         ///< the engine drives no faster than this
-  float acceleration = 9.5f;     ///< engine acceleration from rest
+  float acceleration = 8.6f;     ///< engine acceleration from rest
   float power_fade = 0.35f;      ///< fraction of the acceleration lost at top speed
   float reverse_speed = 40;      ///< top speed in reverse
   float brake_deceleration = 11; ///< full brake
@@ -78,6 +78,7 @@ class VehicleController : public Component {
   float damping_ratio = 0.55f;
   float anti_roll = 0.6f;             ///< 0..1: fraction of body roll torque removed on the ground
   float air_angular_damping = 0.6f;   ///< 1/s: spin slowly fades in the air
+  float air_pitch_align = 2.0f;       ///< 1/s: in the air the nose turns to the flight path
   float cut_gas_release = 0.5f;
   /// Wheel mount points (local). When all four are zero they are placed from the body's box.
   Vec3 wheel_fl{}, wheel_fr{}, wheel_rl{}, wheel_rr{};
@@ -128,6 +129,7 @@ class VehicleController : public Component {
   uint64_t pre_step_id_ = 0;
   float steer_now_ = 0;        // steering after its travel limit
   float brake_off_time_ = 0;   // how long the brake has been released (cut-gas release)
+  float shift_time_ = 0;       // how long a gear change has been asked for at a standstill
   float held_[7];              // console-held inputs, NaN when not held
   bool wheels_placed_ = false;
 };

@@ -72,6 +72,7 @@ class VehicleControls : public Component {
   void show_for_type();
   float wheel_steer();
   bool wheel_held_ = false;
+  bool key_nitro_ = false;  // the shift key holds the nitro button down
   float wheel_grab_angle_ = 0, wheel_grab_start_ = 0;
 };
 

@@ -1,0 +1,70 @@
+#include "engine/vehicle/vehicle_button.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/vehicle/motion_blur.h"
+#include "engine/vehicle/vehicle_controller.h"
+
+namespace engine {
+
+std::function<void(bool pressed)> VehicleButton::nitro_hook;
+
+namespace {
+// The UI button on the same object, when there is one, also decides whether this one can be
+// pressed.
+bool ui_interactable(const GameObject& o) {
+  Component* ui = o.get_component(std::string_view("Button"));
+  if (!ui) return true;
+  const ClassInfo* info = ui->class_info();
+  const FieldAccess* f = info ? info->field("interactable") : nullptr;
+  if (!f || f->kind != FieldKind::Bool) return true;
+  Value v = f->get(ui);
+  const bool* b = std::get_if<bool>(&v);
+  return !b || *b;
+}
+}  // namespace
+
+void VehicleButton::update() {
+  if (!interactable || !ui_interactable(game_object())) {
+    pressed = false;
+    input = 0;
+    return;
+  }
+  float dt = world().delta_time();
+  MotionBlur* blur = nos && nitrocam ? nitrocam->get_component<MotionBlur>() : nullptr;
+  if (pressed) {
+    input += dt * sensitivity;
+    if (nos) {
+      if (blur) blur->set_enabled(true);
+      if (VehicleController* car = VehicleController::player(world())) car->boost = clamp01(input);
+      if (nitro_hook) nitro_hook(true);
+    }
+  } else {
+    input -= dt * gravity;
+    if (nos) {
+      if (blur) blur->set_enabled(false);
+      if (nitro_hook) nitro_hook(false);
+    }
+  }
+  input = clamp01(input);
+}
+
+void VehicleButton::on_disable() {
+  pressed = false;
+  input = 0;
+}
+
+STUNT_REGISTER_AS(VehicleButton, "VehicleButton") {
+  c.field("pressed", &VehicleButton::pressed);
+  c.field("input", &VehicleButton::input);
+  c.field("sensitivity", &VehicleButton::sensitivity);
+  c.field("gravity", &VehicleButton::gravity);
+  c.field("interactable", &VehicleButton::interactable);
+  c.field("nos", &VehicleButton::nos);
+  c.field("nitrocam", &VehicleButton::nitrocam);
+  c.op("OnPointerDown", &VehicleButton::OnPointerDown);
+  c.op("OnPointerUp", &VehicleButton::OnPointerUp);
+}
+
+}  // namespace engine

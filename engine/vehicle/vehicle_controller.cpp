@@ -1,0 +1,416 @@
+#include "engine/vehicle/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/vehicle/vehicle_button.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kKmh = 3.6f;
+constexpr float kGravity = 9.81f;
+// Below this forward speed (m/s) a held brake or throttle changes gear.
+constexpr float kShiftSpeed = 0.6f;
+constexpr float kShiftDelay = 0.4f;
+// Part of the sideways slip of a wheel that its tyre takes away each step.
+constexpr float kLateralCatch = 0.6f;
+
+const char* const kInputNames[] = {"throttle", "brake", "handbrake", "clutch", "steer", "boost", "nitro"};
+constexpr int kInputCount = 7;
+constexpr int kNitro = 6;
+
+VehicleController* last_enabled = nullptr;
+
+bool held(float v) { return !std::isnan(v); }
+
+Vec3 project_on_plane(Vec3 v, Vec3 n) { return v - n * dot(v, n); }
+
+// Nitro buttons (buttons with the nitro setting) of the world.
+std::vector<VehicleButton*> nitro_buttons(World& w) {
+  std::vector<VehicleButton*> out;
+  for (VehicleButton* b : w.find_components<VehicleButton>())
+    if (b->nos) out.push_back(b);
+  return out;
+}
+
+}  // namespace
+
+VehicleController::VehicleController() {
+  for (float& h : held_) h = std::numeric_limits<float>::quiet_NaN();
+}
+
+VehicleController::~VehicleController() {
+  if (last_enabled == this) last_enabled = nullptr;
+}
+
+VehicleController* VehicleController::player(World& world) {
+  if (GameObject* p = world.find_with_tag("Player"))
+    if (auto* vc = p->get_component<VehicleController>()) return vc;
+  if (last_enabled && world.is_live(last_enabled) && !last_enabled->destroyed() &&
+      &last_enabled->world() == &world)
+    return last_enabled;
+  return nullptr;
+}
+
+void VehicleController::awake() { body_ = get_component<RigidBody>(); }
+
+void VehicleController::on_enable() {
+  body_ = get_component<RigidBody>();
+  last_enabled = this;
+  if (!wheels_placed_) place_default_wheels();
+  if (center_of_mass && body_)
+    body_->center_of_mass = game_object().inverse_transform_point(center_of_mass->position());
+  pre_step_id_ = world().service<PhysicsWorld>().add_pre_step([this](float dt) { simulate(dt); });
+}
+
+void VehicleController::on_disable() {
+  if (PhysicsWorld* pw = PhysicsWorld::of(world())) pw->remove_pre_step(pre_step_id_);
+  pre_step_id_ = 0;
+  if (last_enabled == this) last_enabled = nullptr;
+}
+
+void VehicleController::place_default_wheels() {
+  wheels_placed_ = true;
+  Vec3* mounts[4] = {&wheel_fl, &wheel_fr, &wheel_rl, &wheel_rr};
+  bool any = false;
+  for (Vec3* m : mounts) any = any || !(*m == Vec3{});
+  if (!any) {
+    // From the car's box: wheels near the corners, their springs mounted just above its floor.
+    Vec3 size{1.8f, 1.0f, 4.2f}, center{0, 0.5f, 0};
+    if (auto* box = get_component<BoxCollider>()) {
+      size = box->size;
+      center = box->center;
+    }
+    float x = size.x * 0.5f - 0.2f;
+    float y = center.y - size.y * 0.5f + 0.1f;
+    float z = size.z * 0.5f - 0.7f;
+    wheel_fl = {-x, y, z};
+    wheel_fr = {x, y, z};
+    wheel_rl = {-x, y, -z};
+    wheel_rr = {x, y, -z};
+    // A low centre of mass keeps an arcade car on its wheels.
+    if (body_ && body_->center_of_mass == Vec3{} && !center_of_mass)
+      body_->center_of_mass = {0, y + 0.1f, 0};
+  }
+  for (int i = 0; i < 4; ++i) wheels_[i].local_position = *mounts[i];
+}
+
+Vec3 VehicleController::com_forward() const {
+  return center_of_mass ? center_of_mass->forward() : game_object().forward();
+}
+
+int VehicleController::grounded_count() const {
+  int n = 0;
+  for (const WheelInfo& w : wheels_) n += w.grounded ? 1 : 0;
+  return n;
+}
+
+float VehicleController::forward_speed_kmh() const {
+  if (!body_) return 0;
+  return dot(body_->velocity(), game_object().forward()) * kKmh;
+}
+
+void VehicleController::set_speed_kmh(float kmh) {
+  if (!std::isfinite(kmh)) return;
+  if (body_) body_->set_velocity(game_object().forward() * (kmh / kKmh));
+  speed = std::fabs(kmh);
+  direction = kmh < 0 ? -1 : 1;
+}
+
+void VehicleController::place(Vec3 position) {
+  GameObject& o = game_object();
+  // Upright, facing the way it faced.
+  Vec3 f = o.forward();
+  float yaw = (std::fabs(f.x) + std::fabs(f.z) > 1e-6f) ? std::atan2(f.x, f.z) * kRadToDeg : 0.0f;
+  Quat rot = Quat::angle_axis(yaw, Vec3::up());
+  Vec3 target = position;
+  if (PhysicsWorld* pw = PhysicsWorld::of(world())) {
+    // Settle the car on whatever lies below: wheels touching at about their rest compression.
+    Vec3 up = rot * Vec3::up();
+    RaycastHit hit;
+    Vec3 mount_offset = rot * wheels_[0].local_position;
+    float rest = wheel_radius + suspension_distance * 0.75f;
+    if (pw->raycast(position + mount_offset + up * 2.0f, -up, 12.0f, hit, {body_, false}))
+      target = position + up * (rest - (hit.distance - 2.0f));
+  }
+  if (body_) {
+    body_->set_velocity({});
+    body_->set_angular_velocity({});
+    body_->teleport(target, rot);
+  } else {
+    o.set_position(target);
+  }
+  speed = 0;
+  steer_now_ = 0;
+}
+
+bool VehicleController::set_input(std::string_view name, float value) {
+  if (!std::isfinite(value)) return false;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (name != kInputNames[i]) continue;
+    held_[i] = i == 4 ? clampf(value, -1, 1) : clamp01(value);
+    if (i == kNitro) {
+      for (VehicleButton* b : nitro_buttons(world())) b->pressed = held_[i] > 0.5f;
+      held_[5] = held_[i] > 0.5f ? 1.0f : 0.0f;
+    }
+    apply_held_inputs();
+    return true;
+  }
+  return false;
+}
+
+void VehicleController::release_inputs() {
+  if (held(held_[kNitro]))
+    for (VehicleButton* b : nitro_buttons(world())) b->pressed = false;
+  for (float& h : held_) h = std::numeric_limits<float>::quiet_NaN();
+}
+
+void VehicleController::apply_held_inputs() {
+  float* inputs[6] = {&throttle, &brake, &handbrake, &clutch, &steer, &boost};
+  for (int i = 0; i < 6; ++i)
+    if (held(held_[i])) *inputs[i] = held_[i];
+}
+
+void VehicleController::apply_finish_stop() {
+  throttle = 0;
+  brake = 0;
+  handbrake = 1;
+  boost = 1;
+  steer = 0.05f;
+  if (body_) body_->drag = 1000;
+}
+
+void VehicleController::update() {
+  if (finish_stop) {
+    apply_finish_stop();
+    return;
+  }
+  apply_held_inputs();
+  if (held(held_[kNitro]) && nitro_buttons(world()).empty() && VehicleButton::nitro_hook)
+    VehicleButton::nitro_hook(held_[kNitro] > 0.5f);
+}
+
+void VehicleController::simulate(float dt) {
+  if (!is_active_and_enabled() || !body_ || !body_->simulated() || dt <= 0) return;
+  PhysicsWorld* pw = PhysicsWorld::of(world());
+  if (!pw) return;
+  if (finish_stop) apply_finish_stop();
+  else apply_held_inputs();
+
+  // What the driver asks for this step.
+  bool driver = can_control || finish_stop;
+  float in_throttle = driver ? clamp01(throttle) : 0;
+  float in_brake = driver ? clamp01(brake) : 0;
+  float in_hand = driver ? clamp01(handbrake) : 0;
+  float in_steer = driver ? clampf(steer, -1, 1) : 0;
+  float in_boost = driver ? clamp01(boost) : 0;
+  float in_clutch = clamp01(clutch);
+  if (!std::isfinite(in_throttle + in_brake + in_hand + in_steer + in_boost + in_clutch)) return;
+
+  GameObject& o = game_object();
+  Quat rot = o.rotation();
+  Vec3 pos = o.position();
+  Vec3 up = rot * Vec3::up();
+  Vec3 fwd = rot * Vec3::forward();
+  Vec3 right = rot * Vec3::right();
+  Vec3 vel = body_->velocity();
+  float v_fwd = dot(vel, fwd);
+  float top = std::max(top_speed, 1.0f) / kKmh;
+  float m = std::max(body_->mass, 0.001f);
+  float wheel_mass = m * 0.25f;
+  Vec3 com = body_->world_center_of_mass();
+
+  // Gears: a held brake at a standstill selects reverse, a held throttle selects forward.
+  // The pedal must be held at a standstill for a moment, so a full stop stays a stop.
+  bool wants_shift = std::fabs(v_fwd) < kShiftSpeed &&
+                     ((direction > 0 && in_brake > 0.1f && in_throttle < 0.1f) ||
+                      (direction < 0 && in_throttle > 0.1f && in_brake < 0.1f));
+  shift_time_ = wants_shift ? shift_time_ + dt : 0;
+  if (shift_time_ >= kShiftDelay) {
+    direction = -direction;
+    shift_time_ = 0;
+  }
+  float pedal_drive = direction > 0 ? in_throttle : in_brake;
+  float pedal_brake = direction > 0 ? in_brake : in_throttle;
+
+  // The cut gas holds until the brake has been off for a moment.
+  if (cut_gas && !finish_stop) {
+    brake_off_time_ = in_brake < 0.5f ? brake_off_time_ + dt : 0;
+    if (brake_off_time_ >= cut_gas_release) cut_gas = false;
+  } else {
+    brake_off_time_ = 0;
+  }
+
+  // Engine: strong from rest, a little weaker with speed, nothing at the top speed.
+  float engine = 0;
+  float limit = direction > 0 ? top : std::max(reverse_speed, 1.0f) / kKmh;
+  float along = v_fwd * static_cast<float>(direction);
+  if (!cut_gas && pedal_drive > 0 && along < limit) {
+    float fade = 1.0f - power_fade * clamp01(along / limit);
+    float near_top = clamp01((limit - along) / (limit * 0.015f));
+    engine = (acceleration * fade + boost_acceleration * in_boost) * near_top;
+    engine *= pedal_drive * (1.0f - in_clutch);
+    if (direction < 0) engine *= 0.6f;
+  }
+
+  // Steering travels at a limited rate and narrows with speed.
+  float steer_step = std::max(steer_speed, 0.0f) * dt;
+  steer_now_ = clampf(steer_now_ + clampf(in_steer - steer_now_, -steer_step, steer_step), -1, 1);
+  float steer_deg =
+      steer_now_ * lerpf(max_steer_angle, high_speed_steer_angle, std::fabs(v_fwd) / top);
+
+  // Springs.
+  float omega = 2.0f * kPi * std::max(spring_frequency, 0.1f);
+  float k = wheel_mass * omega * omega;
+  float c = 2.0f * clamp01(damping_ratio) * std::sqrt(k * wheel_mass);
+  float ray_length = suspension_distance + wheel_radius;
+  RaycastFilter filter{body_, false};
+  float loads[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    WheelInfo& w = wheels_[i];
+    Vec3 mount = pos + rot * w.local_position;
+    RaycastHit hit;
+    w.grounded = pw->raycast(mount, -up, ray_length, hit, filter);
+    if (!w.grounded) {
+      w.compression = 0;
+      continue;
+    }
+    w.contact_point = hit.point;
+    w.contact_normal = hit.normal;
+    float travel = std::max(hit.distance - wheel_radius, 0.0f);
+    w.compression = clamp01(1.0f - travel / std::max(suspension_distance, 0.01f));
+    float x = suspension_distance - travel;
+    float v_up = dot(body_->point_velocity(mount), up);
+    float f = std::max(k * x - c * v_up, 0.0f);
+    body_->add_force_at_position(up * f, mount, ForceMode::Force);
+    if (hit.distance < wheel_radius && v_up < 0) {
+      // Bottomed out: the bump stop takes the rest of the fall at this corner.
+      body_->add_force_at_position(up * (-v_up * wheel_mass), mount, ForceMode::Impulse);
+      f += -v_up * wheel_mass / dt;
+    }
+    loads[i] = f;
+  }
+  grounded_fl = wheels_[0].grounded;
+  grounded_fr = wheels_[1].grounded;
+  grounded_rl = wheels_[2].grounded;
+  grounded_rr = wheels_[3].grounded;
+  int on_ground = grounded_count();
+
+  // Tyres: drive, brakes and sideways grip at each grounded wheel, within its friction circle.
+  for (int i = 0; i < 4; ++i) {
+    WheelInfo& w = wheels_[i];
+    bool front = i < 2;
+    if (!w.grounded) {
+      w.spin_angle += v_fwd / wheel_radius * dt * kRadToDeg * (1.0f - in_hand * (front ? 0 : 1));
+      continue;
+    }
+    Vec3 n = w.contact_normal;
+    Vec3 heading = front ? Quat::angle_axis(steer_deg, up) * fwd : fwd;
+    Vec3 wf = project_on_plane(heading, n).normalized();
+    Vec3 ws = cross(n, wf);
+    Vec3 vp = body_->point_velocity(w.contact_point);
+    float v_long = dot(vp, wf);
+    float v_lat = dot(vp, ws);
+    w.spin_angle += v_long / wheel_radius * dt * kRadToDeg * (front || in_hand < 0.5f ? 1.0f : 0.0f);
+
+    float grip_here = std::max(grip, 0.0f) * (!front && in_hand > 0 ? lerpf(1, rear_grip_handbrake, in_hand) : 1);
+    float f_max = grip_here * std::max(loads[i], 0.0f);
+    float stop_long = std::fabs(v_long) * wheel_mass / dt;  // force that stops this corner
+    float f_long = engine * m * 0.25f * static_cast<float>(direction);
+    float decel = brake_deceleration * pedal_brake + (front ? 0 : handbrake_deceleration * 2 * in_hand);
+    if (pedal_drive <= 0 && pedal_brake <= 0) decel += rolling_resistance;
+    float f_brake = std::min(decel * wheel_mass, stop_long);
+    f_long -= (v_long > 0 ? 1.0f : -1.0f) * f_brake;
+    float f_lat = -v_lat * wheel_mass / dt * kLateralCatch;
+    float total = std::sqrt(f_long * f_long + f_lat * f_lat);
+    if (total > f_max && total > 0) {
+      f_long *= f_max / total;
+      f_lat *= f_max / total;
+    }
+    // Tyre forces act at the height of the centre of mass: they steer and slow the car
+    // without rolling or pitching it.
+    Vec3 at = w.contact_point + up * dot(com - w.contact_point, up);
+    body_->add_force_at_position(wf * f_long + ws * f_lat, at, ForceMode::Force);
+  }
+
+  Vec3 w_body = body_->angular_velocity();
+  if (on_ground == 4 && anti_roll > 0) {
+    // Roll that the springs let through is damped on the ground.
+    float roll = dot(w_body, fwd);
+    w_body -= fwd * (roll * clamp01(anti_roll * dt * 10.0f));
+    body_->set_angular_velocity(w_body);
+  } else if (on_ground == 0) {
+    // In the air the spin fades slowly and the nose follows the flight path.
+    w_body = w_body * (1.0f / (1.0f + std::max(air_angular_damping, 0.0f) * dt));
+    float spd = vel.length();
+    if (air_pitch_align > 0 && spd > 5) {
+      Vec3 dir = vel / spd;
+      Vec3 side = right;
+      Vec3 fwd_in_plane = project_on_plane(fwd, side).normalized();
+      Vec3 dir_in_plane = project_on_plane(dir, side).normalized();
+      float err = std::asin(clampf(dot(cross(fwd_in_plane, dir_in_plane), side), -1, 1));
+      float pitch_rate = dot(w_body, side);
+      float want = err * air_pitch_align;
+      w_body += side * ((want - pitch_rate) * clamp01(dt * 4.0f));
+    }
+    body_->set_angular_velocity(w_body);
+  }
+
+  vel = body_->velocity();
+  speed = vel.length() * kKmh;
+}
+
+STUNT_REGISTER_AS(VehicleController, "VehicleController") {
+  c.field("speed", &VehicleController::speed);
+  c.field("top_speed", &VehicleController::top_speed);
+  c.field("throttle", &VehicleController::throttle);
+  c.field("brake", &VehicleController::brake);
+  c.field("handbrake", &VehicleController::handbrake);
+  c.field("clutch", &VehicleController::clutch);
+  c.field("steer", &VehicleController::steer);
+  c.field("boost", &VehicleController::boost);
+  c.field("cut_gas", &VehicleController::cut_gas);
+  c.field("can_control", &VehicleController::can_control);
+  c.field("direction", &VehicleController::direction);
+  c.field("finish_stop", &VehicleController::finish_stop);
+  c.field("grounded_fl", &VehicleController::grounded_fl);
+  c.field("grounded_fr", &VehicleController::grounded_fr);
+  c.field("grounded_rl", &VehicleController::grounded_rl);
+  c.field("grounded_rr", &VehicleController::grounded_rr);
+  c.field("acceleration", &VehicleController::acceleration);
+  c.field("power_fade", &VehicleController::power_fade);
+  c.field("reverse_speed", &VehicleController::reverse_speed);
+  c.field("brake_deceleration", &VehicleController::brake_deceleration);
+  c.field("handbrake_deceleration", &VehicleController::handbrake_deceleration);
+  c.field("boost_acceleration", &VehicleController::boost_acceleration);
+  c.field("max_steer_angle", &VehicleController::max_steer_angle);
+  c.field("high_speed_steer_angle", &VehicleController::high_speed_steer_angle);
+  c.field("steer_speed", &VehicleController::steer_speed);
+  c.field("grip", &VehicleController::grip);
+  c.field("rear_grip_handbrake", &VehicleController::rear_grip_handbrake);
+  c.field("rolling_resistance", &VehicleController::rolling_resistance);
+  c.field("wheel_radius", &VehicleController::wheel_radius);
+  c.field("suspension_distance", &VehicleController::suspension_distance);
+  c.field("spring_frequency", &VehicleController::spring_frequency);
+  c.field("damping_ratio", &VehicleController::damping_ratio);
+  c.field("anti_roll", &VehicleController::anti_roll);
+  c.field("air_angular_damping", &VehicleController::air_angular_damping);
+  c.field("air_pitch_align", &VehicleController::air_pitch_align);
+  c.field("cut_gas_release", &VehicleController::cut_gas_release);
+  c.field("wheel_fl", &VehicleController::wheel_fl);
+  c.field("wheel_fr", &VehicleController::wheel_fr);
+  c.field("wheel_rl", &VehicleController::wheel_rl);
+  c.field("wheel_rr", &VehicleController::wheel_rr);
+  c.field("center_of_mass", &VehicleController::center_of_mass);
+}
+
+}  // namespace engine

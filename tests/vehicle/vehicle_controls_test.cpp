@@ -1,0 +1,2 @@
+// On-screen controls, buttons and cameras.
+#include "tests/vehicle/vehicle_fixture.h"
