@@ -434,6 +434,11 @@ tree /Canvas
             "    L2  active\n");
 }
 
+TEST_F(ConsoleTest, TreeWithoutAReferenceShowsEveryRoot) {
+  ASSERT_EQ(run("scene Other\ntree\n").status, 0) << out();
+  EXPECT_EQ(out(), "scene \"Other\"\n  Home  active\n");
+}
+
 TEST_F(ConsoleTest, ActivateAndDeactivateSetTheOwnFlag) {
   ScriptResult r = run(R"(
 scene Arena
