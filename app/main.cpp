@@ -162,10 +162,15 @@ void set_up(engine::World& world, const Options& o) {
 }
 
 int run_script(const Options& o, const std::string& text, const std::string& name) {
-  engine::World world;
-  set_up(world, o);
-  engine::Console console(world);
-  engine::ScriptResult r = console.run_script(text, name);
+  engine::ScriptResult r;
+  {
+    engine::World world;
+    set_up(world, o);
+    engine::Console console(world);
+    r = console.run_script(text, name);
+    world.suspend();  // the game quits: make what it saved durable
+    // The world closes here: what its components log on the way out comes before the count.
+  }
   std::cout << r.passed << " passed, " << r.failed << " failed" << std::endl;
   return r.status;
 }
