@@ -162,15 +162,14 @@ void GLPlayUI::skiprestfun() {
 }
 
 void GLPlayUI::revivefunctionality(int32_t) {
+  // The flag tells the rewarded-video payout that this video is a revive.
   revivebool = true;
-  if (RewardedVideo* rv = gameplay::alive(RewardedVideo::instance)) {
-    rv->OnShowRewardedVideo();
-    return;
-  }
-  // Without the persistent rewarded-video object nothing would pay the revive out, but the
-  // request still reaches the service so that the player sees the offer answered.
-  report(*this, "no RewardedVideo is live; asking the ad service directly");
-  world().service<engine::AdService>().show_rewarded_video();
+  if (RewardedVideo* rv = gameplay::alive(RewardedVideo::instance)) rv->OnShowRewardedVideo();
+  else report(*this, "no RewardedVideo is live; a watched video will not revive");
+  // The revive button needs no binding of its own to the ad service: ask for the video here,
+  // unless a binding that ran before this one already did.
+  auto& ads = world().service<engine::AdService>();
+  if (!ads.video_showing()) ads.show_rewarded_video();
 }
 
 // ---- Cinematics ----
