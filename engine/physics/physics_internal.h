@@ -39,6 +39,7 @@ struct BodyState;
 
 struct ColliderState {
   Collider* collider = nullptr;
+  const GameObject* go = nullptr;  // the collider's object (fixed for its life)
   uint64_t serial = 0;
   BodyState* owner = nullptr;   // the body it is a part of (solid parts and riding triggers)
   int part_index = -1;          // index in the owner's compound (solid parts)
@@ -106,12 +107,27 @@ struct EngineFilter : public btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+// What the per-step check of one collider compares, kept in one dense array so that the common
+// case (nothing changed) touches little memory.
+struct ColliderWatch {
+  ColliderState* cs = nullptr;
+  const Collider* collider = nullptr;
+  const GameObject* go = nullptr;
+  const GameObject* parent = nullptr;
+  Vec3 position{}, scale{}, center{}, size{};
+  Quat rotation{};
+  int kind = 0;
+  int depth = -1;  // -1: check fully; 0: own pose irrelevant; 1: own pose; 2: whole chain
+  bool trigger = false;
+};
+
 struct PhysicsWorld::Impl {
   World* world = nullptr;
   EngineFilter filter;  // outlives the Bullet world that points to it
   bullet::Setup setup;
   std::vector<BodyState*> bodies;          // registration order (determinism)
   std::vector<ColliderState*> colliders;   // registration order
+  std::vector<ColliderWatch> watch;        // parallel to colliders
   std::vector<std::unique_ptr<BodyState>> body_store;
   std::vector<std::unique_ptr<ColliderState>> collider_store;
   bool structure_dirty = true;
@@ -144,6 +160,7 @@ struct PhysicsWorld::Impl {
   void remove_body_from_world(BodyState& bs);
   void detach_collider(ColliderState& cs);
   void sync();
+  void refresh_watch(size_t i);
   void pre_step(float dt);
   void post_step(float dt);
   void collect_contacts();

@@ -189,12 +189,14 @@ void PhysicsWorld::remove_body(RigidBody& b) {
     cs->owner = nullptr;
     cs->part_index = -1;
     cs->chain.clear();
+    cs->placed = false;
   }
   for (ColliderState* cs : bs->riders) {
     if (cs->in_world) m.dw().removeCollisionObject(cs->object.get());
     cs->in_world = false;
     cs->owner = nullptr;
     cs->chain.clear();
+    cs->placed = false;
   }
   b.state_ = nullptr;
   std::erase(m.bodies, bs);
@@ -207,6 +209,7 @@ void PhysicsWorld::add_collider(Collider& c) {
   Impl& m = *impl_;
   auto cs = std::make_unique<ColliderState>();
   cs->collider = &c;
+  cs->go = &c.game_object();
   cs->serial = c.serial();
   if (dynamic_cast<WedgeCollider*>(&c)) cs->kind = 1;
   else if (dynamic_cast<MeshCollider*>(&c)) cs->kind = 2;
@@ -214,6 +217,8 @@ void PhysicsWorld::add_collider(Collider& c) {
   c.state_ = cs.get();
   c.physics_ = this;
   m.colliders.push_back(cs.get());
+  m.watch.push_back({});
+  m.watch.back().cs = cs.get();
   m.collider_store.push_back(std::move(cs));
   m.structure_dirty = true;
 }
@@ -229,7 +234,12 @@ void PhysicsWorld::remove_collider(Collider& c) {
   c.state_ = nullptr;
   // The shape may still be referenced by a compound until the owner is rebuilt.
   if (cs->shape) m.graveyard.push_back(std::move(cs->shape));
-  std::erase(m.colliders, cs);
+  for (size_t i = 0; i < m.colliders.size(); ++i) {
+    if (m.colliders[i] != cs) continue;
+    m.colliders.erase(m.colliders.begin() + static_cast<std::ptrdiff_t>(i));
+    m.watch.erase(m.watch.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
   std::erase_if(m.collider_store, [cs](auto& p) { return p.get() == cs; });
 }
 
@@ -491,15 +501,45 @@ void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
 }
 
 void PhysicsWorld::Impl::sync() {
-  // 1. Who belongs to which body.
+  // 1. Who belongs to which body. After such a change every collider is checked in full.
+  bool full = structure_dirty;
   if (structure_dirty) {
     structure_dirty = false;
     for (ColliderState* cs : colliders) resolve_owner(*cs);
   }
-  // 2. Shapes and placements of colliders.
-  for (ColliderState* cs : colliders) {
+  // 2. Shapes and placements of colliders. Most are unchanged: that check reads a dense
+  // array and two cache lines per collider, fetched ahead.
+  const size_t count = colliders.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 6 < count) {
+      __builtin_prefetch(watch[i + 6].collider);
+      __builtin_prefetch(watch[i + 6].go);
+    }
+    const ColliderWatch& w = watch[i];
+    ColliderState* cs = w.cs;
+    if (w.depth >= 0 && !full) {
+      const Collider& c = *w.collider;
+      bool same = c.center == w.center && c.is_trigger == w.trigger &&
+                  (w.kind == 0 ? static_cast<const BoxCollider&>(c).size == w.size
+                               : static_cast<const WedgeCollider&>(c).size == w.size);
+      if (same && w.depth >= 1) {
+        const GameObject* g = w.go;
+        same = g->parent() == w.parent && g->local_position() == w.position &&
+               g->local_rotation() == w.rotation && g->local_scale() == w.scale;
+        if (same && w.depth == 2) same = chain_matches(g, owner_object(*cs), cs->chain);
+      }
+      if (same) continue;
+    }
     Collider& c = *cs->collider;
-    const GameObject* obj = &c.game_object();
+    const GameObject* obj = cs->go;
+    if (cs->placed && cs->shape && c.center == cs->key.center && c.is_trigger == cs->key.trigger &&
+        cs->kind == 2) {
+      // Hulls: the points decide.
+      const auto& pts = static_cast<MeshCollider&>(c).points;
+      if (pts.size() == cs->key.point_count && hash_points(pts) == cs->key.point_hash &&
+          chain_matches(obj, owner_object(*cs), cs->chain))
+        continue;
+    }
     ShapeKey key;
     key.kind = cs->kind;
     key.center = c.center;
@@ -528,6 +568,7 @@ void PhysicsWorld::Impl::sync() {
     cs->local = to_bt(p + q * mul3(c.center, s), q);
     if (cs->owner && cs->part_index >= 0) cs->owner->shape_dirty = true;
     else place_static(*cs);
+    refresh_watch(i);
   }
   // 3. Bodies: shapes, settings, teleports.
   for (BodyState* bs : bodies) {
@@ -562,6 +603,26 @@ void PhysicsWorld::Impl::sync() {
     }
   }
   graveyard.clear();
+}
+
+void PhysicsWorld::Impl::refresh_watch(size_t i) {
+  ColliderWatch& w = watch[i];
+  ColliderState& cs = *w.cs;
+  const Collider& c = *cs.collider;
+  w.collider = &c;
+  w.go = cs.go;
+  w.parent = cs.go->parent();
+  w.position = cs.go->local_position();
+  w.rotation = cs.go->local_rotation();
+  w.scale = cs.go->local_scale();
+  w.center = c.center;
+  w.trigger = c.is_trigger;
+  w.kind = cs.kind;
+  if (cs.kind == 0) w.size = static_cast<const BoxCollider&>(c).size;
+  else if (cs.kind == 1) w.size = static_cast<const WedgeCollider&>(c).size;
+  // Hulls take the full check; so does anything not yet placed.
+  if (cs.kind == 2 || !cs.placed) w.depth = -1;
+  else w.depth = cs.chain.empty() ? 0 : (cs.chain.size() == 1 ? 1 : 2);
 }
 
 void PhysicsWorld::Impl::pre_step(float dt) {
