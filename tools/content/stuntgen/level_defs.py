@@ -149,7 +149,6 @@ def deadly_1(gm):
     c.spidy(c.z - 4, x=5.5)
     g0 = c.z
     c.gap(22)
-    c.pit(g0 - 60, c.z + 60, floor=0.0)
     c.flat(120)
     c.coins(g0 + 40, 5)
     c.heart(g0 + 80)
@@ -157,7 +156,6 @@ def deadly_1(gm):
     c.kicker(8)
     g1 = c.z
     c.gap(28)
-    c.pit(g1 - 10, c.z + 60)
     c.flat(100)
     c.star(c.z - 60)
     c.reset(c.z - 80)
@@ -187,7 +185,6 @@ def deadly_2(gm):
     c.kicker(8)
     g0 = c.z
     c.gap(25)
-    c.pit(-40, c.z + 80)
     c.flat(140)
     c.saved_points([g0 + 50, g0 + 120], gm)
     c.star(g0 + 90)
@@ -195,7 +192,6 @@ def deadly_2(gm):
     c.kicker(8)
     g1 = c.z
     c.gap(25)
-    c.pit(g1 - 10, c.z + 60)
     c.flat(80)
     c.star(c.z - 30)
     c.finish()
@@ -241,7 +237,6 @@ def deadly_3(gm):
         c.kicker(8)
         gz = c.z
         c.gap(g)
-        c.pit(gz - 10, c.z + 40)
         c.flat(110)
         c.coins(gz + g + 20, 4)
         c.hurdle(gz + g + 60, x=(-4 if k % 2 else 4))
@@ -275,14 +270,15 @@ def _mega_start(c, height=TOWER, slope_deg=25.0):
     c.descend(height, slope_deg)
 
 
-def _mega_jump(c, run=60.0, kick=20.0, gap=45.0, landing=105.0):
+def _mega_jump(c, run=60.0, kick=20.0, gap=45.0, landing=60.0):
     """Run-out, a big kicker, a pit under the gap and a long landing slope."""
     c.flat(run)
     c.kicker(kick)
     lip = (c.z, c.y)
     gz = c.z
     c.gap(gap)
-    c.pit(gz - 2, c.z + 2, width=60)
+    # Low enough that a car on the kicker's top never reaches it.
+    c.pit(gz + 1, c.z - 1, width=60, height=3.0)
     # The landing slope starts at the kicker's lip height and runs down to the ground.
     c.down(length=landing)
     return lip
@@ -312,12 +308,12 @@ def mega_1(gm):
 def mega_2(gm):
     c = Course("Mega Ramp 2", "Mega Ramp Level 2", ground="sand")
     _mega_start(c, height=45.0)
-    lip = _mega_jump(c, gap=50.0, landing=110.0)
+    lip = _mega_jump(c, gap=50.0, landing=65.0)
     c.star(lip[0] + 45, y=lip[1] + 8)
     c.flat(60)
     c.reset(c.z - 40)
     c.heart(c.z - 20)
-    lip = _mega_jump(c, run=40.0, kick=14.0, gap=30.0, landing=80.0)
+    lip = _mega_jump(c, run=40.0, kick=14.0, gap=30.0, landing=45.0)
     c.arc_coins(lip[0], lip[1], 32.0, count=5)
     c.star(lip[0] + 40, y=lip[1] + 5)
     c.flat(60)
@@ -334,7 +330,7 @@ def mega_2(gm):
 def mega_3(gm):
     c = Course("Mega Ramp 3", "Mega Ramp Level 3", ground="sand")
     _mega_start(c, height=50.0, slope_deg=28.0)
-    lip = _mega_jump(c, run=50.0, kick=20.0, gap=50.0, landing=110.0)
+    lip = _mega_jump(c, run=50.0, kick=20.0, gap=50.0, landing=65.0)
     c.road_zone("sideon", lip[0] - 1.5, depth=2.0, y=lip[1] - 7.3, height=10,
                 name="Side Jump Zone")
     c.zone("dancestart", (0, lip[1] + 9, lip[0] + 30), (ROAD_W, 6, 6), name="Dance Zone")

@@ -97,9 +97,11 @@ class Course:
         self.y += h
         return self
 
-    def table(self, length):
-        """An elevated flat top at the cursor's height (standing on the ground)."""
+    def table(self, length, drop=0.25):
+        """An elevated flat top just below the cursor's height (standing on the ground). It sits
+        a little lower than the kicker's lip, so a car leaving the lip never catches its edge."""
         base = self.elevated if self.elevated else 0.0
+        self.y -= drop
         h = self.y - base
         self.track.add(solid_box(self.name("Table"), (0, base + h / 2, self.z + length / 2),
                                  (ROAD_W, h, length), "table"))
@@ -144,10 +146,17 @@ class Course:
         return self
 
     def ground(self, margin=150.0, material=None):
-        """The ground under the whole level (the track stands on it)."""
+        """The ground under the whole level (the track stands on it). Under a bridge road the
+        whole floor is one pit; below the ground a catch zone takes back a car that leaves the
+        ground's edge (each failure zone is a failure controller of its own, and every one of
+        them fills the revive bar, so a level keeps few)."""
         length = self.z + 2 * margin
         self.track.add(solid_box("Ground", (0, -1.0, self.z / 2), (360, 2.0, length),
                                  material or self.ground_mat, friction=0.9))
+        if self.elevated:
+            self.pit(-margin / 2, self.z + margin / 2, floor=0.0, width=300.0)
+        self.hazards.add(piece("prefabs/pieces/failzone.json", "Off World",
+                               pos=(0, -40.0, self.z / 2), size=(2000.0, 20.0, length + 2000.0)))
         return self
 
     # -- things on the track -----------------------------------------------------------------
@@ -255,11 +264,12 @@ class Course:
                                  pos=(x, base + 0.8, z)))
         return self
 
-    def pit(self, z0, z1, floor=0.0, width=200.0):
+    def pit(self, z0, z1, floor=0.0, width=200.0, height=6.0):
         """A failure zone from z0 to z1 just above the floor (cars that fall in are caught)."""
         length = z1 - z0
         self.hazards.add(piece("prefabs/pieces/failzone.json", self.name("Pit"),
-                               pos=(0, floor + 3.0, (z0 + z1) / 2), size=(width, 6.0, length)))
+                               pos=(0, floor + height / 2, (z0 + z1) / 2),
+                               size=(width, height, length)))
         return self
 
     def finish(self, run_out=120.0):
@@ -378,8 +388,10 @@ class Course:
                 d = disp.child("Drop " + text, pos=(0, 0.2, -2), active=False)
                 d.add(visual("Burst", "sphere", (2.5, 0.3, 2.5), "drop_burst"))
                 drops[key] = d
-            snd = disp.child("Drop Sound").c("AudioSource", clip="count_drop", length=0.6,
-                                             volume=1.0, loop=False, play_on_awake=False)
+            # On the "321" holder, which stays up: the last drop sound comes after the hand-over
+            # has already switched the count-down off.
+            snd = lights.child("Drop Sound").c("AudioSource", clip="count_drop", length=0.6,
+                                               volume=1.0, loop=False, play_on_awake=False)
             disp.c("countdown", three=nums["three"], two=nums["two"], one=nums["one"],
                    go=nums["go"], threecam=cams["three"], twocam=cams["two"],
                    onecam=cams["one"], gocam=cams["go"], vhccam=gm["vehicle_camera"],
