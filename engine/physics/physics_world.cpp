@@ -51,6 +51,18 @@ bool chain_matches(const GameObject* o, const GameObject* stop, const std::vecto
 }
 
 Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+bool finite3(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Scene data may hold anything; the simulation must only ever see finite numbers.
+Vec3 checked(Vec3 v, Vec3 fallback, const Collider& c, const char* what) {
+  if (finite3(v)) return v;
+  log_error("physics: " + c.game_object().path() + " has a non-finite collider " + what +
+            "; using a default");
+  return fallback;
+}
+
+float finite_or_zero(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
 Vec3 mul3(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 uint64_t hash_points(const std::vector<Vec3>& pts) {
@@ -318,12 +330,15 @@ void PhysicsWorld::Impl::resolve_owner(ColliderState& cs) {
 void PhysicsWorld::Impl::rebuild_shape(ColliderState& cs, Vec3 scale) {
   Collider& c = *cs.collider;
   std::unique_ptr<btCollisionShape> shape;
+  scale = checked(scale, Vec3::one(), c, "scale");
   if (cs.kind == 0) {
-    Vec3 half = abs3(mul3(static_cast<BoxCollider&>(c).size, scale)) * 0.5f;
+    Vec3 size = checked(static_cast<BoxCollider&>(c).size, Vec3::one(), c, "size");
+    Vec3 half = abs3(mul3(size, scale)) * 0.5f;
     half = {std::max(half.x, 0.001f), std::max(half.y, 0.001f), std::max(half.z, 0.001f)};
     shape = std::make_unique<btBoxShape>(to_bt(half));
   } else {
     std::vector<Vec3> pts = c.hull_points();
+    std::erase_if(pts, [](Vec3 p) { return !finite3(p); });
     if (pts.size() < 4) {
       shape = std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f));
     } else {
@@ -455,7 +470,7 @@ void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
   RigidBody& b = *bs.body;
   btRigidBody& rb = *bs.rb;
   bool rejoin = false;
-  float mass = b.mass > 0.001f ? b.mass : 0.001f;
+  float mass = std::isfinite(b.mass) && b.mass > 0.001f ? b.mass : 0.001f;
   if (b.kinematic != bs.kinematic) {
     bs.kinematic = b.kinematic;
     bs.mass = -1;
@@ -565,7 +580,15 @@ void PhysicsWorld::Impl::sync() {
     if (!(key == cs->key) || !cs->shape) rebuild_shape(*cs, s);
     cs->key = key;
     cs->placed = true;
-    cs->local = to_bt(p + q * mul3(c.center, s), q);
+    Vec3 center = checked(c.center, Vec3{}, c, "center");
+    if (!finite3(p) || !finite3(s) || !std::isfinite(q.x + q.y + q.z + q.w)) {
+      log_error("physics: " + obj->path() + " has a non-finite transform; its collider is left out");
+      cs->key = key;
+      cs->placed = true;
+      refresh_watch(i);
+      continue;
+    }
+    cs->local = to_bt(p + q * mul3(center, s), q);
     if (cs->owner && cs->part_index >= 0) cs->owner->shape_dirty = true;
     else place_static(*cs);
     refresh_watch(i);
@@ -583,7 +606,9 @@ void PhysicsWorld::Impl::sync() {
     const GameObject& o = b.game_object();
     Vec3 pos = o.position();
     Quat rot = o.rotation();
-    if (!bs->has_written || !(pos == bs->written_position) || !(rot == bs->written_rotation)) {
+    bool finite_pose = finite3(pos) && std::isfinite(rot.x + rot.y + rot.z + rot.w);
+    if (finite_pose &&
+        (!bs->has_written || !(pos == bs->written_position) || !(rot == bs->written_rotation))) {
       btTransform t = to_bt(pos, rot) * btTransform(btQuaternion::getIdentity(), to_bt(bs->com));
       bs->rb->setWorldTransform(t);
       bs->rb->setInterpolationWorldTransform(t);
@@ -658,8 +683,12 @@ void PhysicsWorld::Impl::pre_step(float dt) {
       bs->has_forces = false;
     }
     // Drag, then the frozen axes lose what velocity they had.
-    btVector3 v = rb.getLinearVelocity() * (1.0f / (1.0f + std::max(b.drag, 0.0f) * dt));
-    btVector3 w = rb.getAngularVelocity() * (1.0f / (1.0f + std::max(b.angular_drag, 0.0f) * dt));
+    btVector3 v = rb.getLinearVelocity() * (1.0f / (1.0f + finite_or_zero(b.drag) * dt));
+    btVector3 w = rb.getAngularVelocity() * (1.0f / (1.0f + finite_or_zero(b.angular_drag) * dt));
+    if (!std::isfinite(v.length2()) || !std::isfinite(w.length2())) {
+      log_error("physics: " + b.game_object().path() + " reached a non-finite velocity; stopped");
+      v = w = btVector3(0, 0, 0);
+    }
     if (bs->constraints) {
       v = v * rb.getLinearFactor();
       w = w * rb.getAngularFactor();

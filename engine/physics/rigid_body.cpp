@@ -1,5 +1,7 @@
 #include "engine/physics/rigid_body.h"
 
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -32,6 +34,7 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::set_velocity(Vec3 v) {
+  if (!std::isfinite(v.x + v.y + v.z)) return;
   if (state_ && state_->rb) {
     if (!state_->kinematic) state_->rb->setLinearVelocity(to_bt(v));
     return;
@@ -45,6 +48,7 @@ Vec3 RigidBody::angular_velocity() const {
 }
 
 void RigidBody::set_angular_velocity(Vec3 w) {
+  if (!std::isfinite(w.x + w.y + w.z)) return;
   if (state_ && state_->rb) {
     if (!state_->kinematic) state_->rb->setAngularVelocity(to_bt(w));
     return;
@@ -63,7 +67,7 @@ Vec3 RigidBody::point_velocity(Vec3 p) const {
 }
 
 void RigidBody::add_force(Vec3 v, ForceMode mode) {
-  if (!state_) return;
+  if (!state_ || !std::isfinite(v.x + v.y + v.z)) return;
   btVector3 f = to_bt(v);
   switch (mode) {
     case ForceMode::Force: state_->force += f; break;
@@ -79,7 +83,7 @@ void RigidBody::add_relative_force(Vec3 v, ForceMode mode) {
 }
 
 void RigidBody::add_torque(Vec3 t, ForceMode mode) {
-  if (!state_) return;
+  if (!state_ || !std::isfinite(t.x + t.y + t.z)) return;
   btVector3 f = to_bt(t);
   switch (mode) {
     case ForceMode::Force: state_->torque += f; break;

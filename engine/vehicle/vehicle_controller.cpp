@@ -200,6 +200,7 @@ void VehicleController::update() {
 }
 
 void VehicleController::simulate(float dt) {
+  if (!body_) body_ = get_component<RigidBody>();
   if (!is_active_and_enabled() || !body_ || !body_->simulated() || dt <= 0) return;
   PhysicsWorld* pw = PhysicsWorld::of(world());
   if (!pw) return;
@@ -207,14 +208,15 @@ void VehicleController::simulate(float dt) {
   else apply_held_inputs();
 
   // What the driver asks for this step.
+  // Inputs written by anyone: anything not finite reads as released.
+  auto sane = [](float v) { return std::isfinite(v) ? v : 0.0f; };
   bool driver = can_control || finish_stop;
-  float in_throttle = driver ? clamp01(throttle) : 0;
-  float in_brake = driver ? clamp01(brake) : 0;
-  float in_hand = driver ? clamp01(handbrake) : 0;
-  float in_steer = driver ? clampf(steer, -1, 1) : 0;
-  float in_boost = driver ? clamp01(boost) : 0;
-  float in_clutch = clamp01(clutch);
-  if (!std::isfinite(in_throttle + in_brake + in_hand + in_steer + in_boost + in_clutch)) return;
+  float in_throttle = driver ? clamp01(sane(throttle)) : 0;
+  float in_brake = driver ? clamp01(sane(brake)) : 0;
+  float in_hand = driver ? clamp01(sane(handbrake)) : 0;
+  float in_steer = driver ? clampf(sane(steer), -1, 1) : 0;
+  float in_boost = driver ? clamp01(sane(boost)) : 0;
+  float in_clutch = clamp01(sane(clutch));
 
   GameObject& o = game_object();
   Quat rot = o.rotation();

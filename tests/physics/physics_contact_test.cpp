@@ -1,4 +1,7 @@
 // Trigger and collision reports.
+#include <cmath>
+
+#include "engine/core/log.h"
 #include "tests/physics/physics_fixture.h"
 
 using namespace engine;
@@ -155,6 +158,82 @@ TEST_F(PhysicsTest, ConsoleDispatchRunsBothSidesAndSkipsInactiveObjects) {
   dispatch_trigger_exit(zc, bc);
   EXPECT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)", "zone.hit(car)", "car.hit(zone)",
                           "car.exit(zone)"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, AnUnloadReachesOnlyWhatSurvivesIt) {
+  // A persistent zone keeps listening; the scene's car and its own zone go with the scene.
+  GameObject* keep = world.create_object("keep");
+  keep->add_component<BoxCollider>()->is_trigger = true;
+  keep->get_component<BoxCollider>()->size = {4, 4, 4};
+  keep->add_component<Listener>();
+  world.make_persistent(keep);
+  world.wake(keep);
+  world.register_scene("Level", SceneSource{nullptr, [](World& w, std::string&) {
+                                              GameObject* z = w.create_object("zone");
+                                              z->add_component<BoxCollider>()->is_trigger = true;
+                                              z->add_component<Listener>();
+                                              GameObject* car = w.create_object("car");
+                                              auto* b = car->add_component<RigidBody>();
+                                              b->use_gravity = false;
+                                              car->add_component<BoxCollider>();
+                                              car->add_component<Listener>();
+                                              return true;
+                                            }});
+  world.register_scene("Empty", SceneSource{nullptr, [](World&, std::string&) { return true; }});
+  ASSERT_TRUE(world.load_scene_now("Level"));
+  steps(2);
+  ASSERT_EQ(seen(), (Seen{"keep.enter(car)", "car.enter(keep)", "zone.enter(car)", "car.enter(zone)"}));
+  ASSERT_TRUE(world.load_scene_now("Empty"));
+  steps(2);
+  EXPECT_EQ(seen(), (Seen{"keep.enter(car)", "car.enter(keep)", "zone.enter(car)", "car.enter(zone)",
+                          "keep.exit(car)"}));
+  EXPECT_EQ(physics().overlap_count(), 0u);
+  EXPECT_EQ(physics().body_count(), 0u);
+}
+
+TEST_F(PhysicsTest, AChildDetachedFromItsBodyStaysBehindAsStaticGeometry) {
+  box("ground", {0, -0.5f, 0}, {100, 1, 100});
+  GameObject* car = world.create_object("car");
+  car->set_position({0, 0.5f, 0});
+  auto* rb = car->add_component<RigidBody>();
+  car->add_component<BoxCollider>();
+  GameObject* wreck = world.create_object("wreck", car);
+  wreck->set_local_position({0, 1, 0});
+  wreck->add_component<BoxCollider>();
+  world.wake(car);
+  steps(5);
+  wreck->set_parent(nullptr);
+  rb->set_velocity({5, 0, 0});
+  steps(50);
+  EXPECT_GT(car->position().x, 2);
+  EXPECT_NEAR(wreck->position().x, 0, 1e-3f);
+  RaycastHit hit;
+  ASSERT_TRUE(physics().raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.collider->game_object().name(), "wreck");
+  EXPECT_EQ(hit.body, nullptr);
+}
+
+TEST_F(PhysicsTest, NonFiniteSceneValuesAreReportedAndReplaced) {
+  size_t from = Log::instance().lines().size();
+  GameObject* o = world.create_object("bad");
+  auto* c = o->add_component<BoxCollider>();
+  c->size = {std::nanf(""), 1, 1};
+  auto* b = o->add_component<RigidBody>();
+  b->mass = std::nanf("");
+  b->drag = std::nanf("");
+  world.wake(o);
+  b->add_force({std::nanf(""), 0, 0});
+  steps(10);
+  EXPECT_TRUE(std::isfinite(o->position().y));
+  EXPECT_LT(o->position().y, 0);  // it fell, as a body of some mass does
+  bool reported = false;
+  for (size_t i = from; i < Log::instance().lines().size(); ++i)
+    reported = reported || Log::instance().lines()[i].find("bad has a non-finite collider size") != std::string::npos;
+  EXPECT_TRUE(reported);
 }
 
 }  // namespace

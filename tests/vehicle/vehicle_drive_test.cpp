@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/physics/collider.h"
+#include "engine/vehicle/vehicle_wheel.h"
 #include "tests/vehicle/vehicle_fixture.h"
 
 using namespace engine;
@@ -186,7 +187,11 @@ TEST_F(TrackTest, JumpsTheRampFliesAndLandsOnTheLandingRamp) {
   steps(10);
   car->set_speed_kmh(100);
   car->throttle = 0.35f;
-  bool flew = false;
+  GameObject* rear = world.create_object("RearRight", car_object);
+  auto* wheel = rear->add_component<VehicleWheel>();
+  wheel->position = 3;
+  world.wake(rear);
+  bool flew = false, wheel_saw_air = false;
   float touch_z = -1, lowest_up = 1;
   for (int i = 0; i < 8 * kSecond; ++i) {
     steps(1);
@@ -194,10 +199,13 @@ TEST_F(TrackTest, JumpsTheRampFliesAndLandsOnTheLandingRamp) {
     if (car->grounded_count() == 0 && car_object->position().z > L::kRampZ + L::kRampLength) {
       flew = true;
       EXPECT_FALSE(car->grounded_fl || car->grounded_fr || car->grounded_rl || car->grounded_rr);
+      wheel_saw_air = wheel_saw_air || !wheel->grounded();
     }
     if (flew && touch_z < 0 && car->grounded_count() > 0) touch_z = car_object->position().z;
   }
   EXPECT_TRUE(flew);
+  EXPECT_TRUE(wheel_saw_air);
+  EXPECT_TRUE(wheel->grounded());
   RecordProperty("touchdown_z", std::to_string(touch_z));
   EXPECT_GT(touch_z, L::kLandingZ);
   EXPECT_LT(touch_z, L::kLandingZ + L::kRampLength);
