@@ -132,9 +132,8 @@ void trackcamani2::skipani() {
 }
 
 void trackcamani2::aniend() {
-  // Pending calls would outlive the deactivation: a late skip button or start-view set-up
-  // after the flight has ended helps nobody.
-  cancel_invoke("skipbtnon");
+  // A start-view set-up still pending would switch the driving view off after the end. The skip
+  // button still comes at 5 s after a short flight: it then skips the wait for the count-down.
   cancel_invoke("set");
   set_active(panelnew, false, *this, "panelnew");
   game_object().set_active(false);
