@@ -27,6 +27,16 @@ void nos::OnBrakePointerUp() {
   if (auto* car = live_instance(player_Car::inst, "player_Car")) car->brakebol = false;
 }
 
+void nos::on_pointer_down(const engine::PointerEvent& e) {
+  (void)e;
+  OnPointerDown();
+}
+
+void nos::on_pointer_up(const engine::PointerEvent& e) {
+  (void)e;
+  OnPointerUp();
+}
+
 STUNT_REGISTER_AS(nos, "nos") {
   c.field("NOSButton", &nos::NOSButton);
   c.field("afterburn", &nos::afterburn);

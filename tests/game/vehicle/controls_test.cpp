@@ -84,6 +84,21 @@ TEST_F(ControlsTest, NosPressesTheButtonWithItsAfterburnerAndHoldsTheBrake) {
   EXPECT_FALSE(events->brakebol);
 }
 
+TEST_F(ControlsTest, NosTakesThePressesOfItsOwnObject) {
+  make_flying_car();
+  VehicleButton* button = nitro_button();
+  auto* n = add<game::nos>("nos");
+  n->NOSButton = button;
+  n->afterburn = object("afterburn", false);
+  PointerEvent e;
+  EXPECT_EQ(send_pointer_down(n->game_object(), e), 1);
+  EXPECT_TRUE(button->pressed);
+  EXPECT_TRUE(n->afterburn->active_self());
+  send_pointer_up(n->game_object(), e);
+  EXPECT_FALSE(button->pressed);
+  EXPECT_FALSE(n->afterburn->active_self());
+}
+
 TEST_F(ControlsTest, ButtonsWithoutACarAreLoggedNotFatal) {
   auto* n = add<game::nos>("nos");
   n->OnPointerDown();
