@@ -6,6 +6,7 @@
 // zones (moved back to the start at the lane's end). Compare BM_EngineStep/N with BM_BareStep/N.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -164,8 +165,14 @@ void BM_VehicleStep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EngineStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VehicleStep)->Unit(benchmark::kMicrosecond);
+// On a shared machine the fastest of several interleaved repetitions is the fairest figure:
+//   bench_physics --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_EngineStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_BareStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_VehicleStep)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 BENCHMARK_MAIN();

@@ -134,6 +134,7 @@ struct PhysicsWorld::Impl {
   std::vector<ContactPair> overlaps;  // sorted by key
   std::vector<ContactPair> touching;  // sorted by key
   std::vector<PendingReport> pending;
+  std::vector<ContactPair> scratch_over, scratch_touch, scratch_gone, scratch_fresh, scratch_hits;
   bool dispatching = false;
   struct Listener {
     uint64_t id;

@@ -733,7 +733,11 @@ Collider* PhysicsWorld::Impl::collider_of(const btCollisionObject* o, int index)
 }
 
 void PhysicsWorld::Impl::collect_contacts() {
-  std::vector<ContactPair> now_over, now_touch;
+  // Buffers kept between steps: no allocation once the level has settled.
+  std::vector<ContactPair>& now_over = scratch_over;
+  std::vector<ContactPair>& now_touch = scratch_touch;
+  now_over.clear();
+  now_touch.clear();
   btDispatcher* d = dw().getDispatcher();
   int n = d->getNumManifolds();
   for (int i = 0; i < n; ++i) {
@@ -770,7 +774,12 @@ void PhysicsWorld::Impl::collect_contacts() {
   tidy(now_touch);
   auto less = [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; };
   // Exits first, then enters, then collisions, each in pair order.
-  std::vector<ContactPair> gone, fresh, hits;
+  std::vector<ContactPair>& gone = scratch_gone;
+  std::vector<ContactPair>& fresh = scratch_fresh;
+  std::vector<ContactPair>& hits = scratch_hits;
+  gone.clear();
+  fresh.clear();
+  hits.clear();
   std::set_difference(overlaps.begin(), overlaps.end(), now_over.begin(), now_over.end(),
                       std::back_inserter(gone), less);
   std::set_difference(now_over.begin(), now_over.end(), overlaps.begin(), overlaps.end(),

@@ -237,3 +237,57 @@ TEST_F(PhysicsTest, NonFiniteSceneValuesAreReportedAndReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TriggerTest, HoldingAndReleasingABodyInsideAZoneKeepsTheOverlap) {
+  car->set_velocity({5, 0, 0});
+  steps(20);
+  ASSERT_EQ(seen().size(), 2u);
+  car->kinematic = true;
+  steps(5);
+  car->kinematic = false;
+  steps(5);
+  EXPECT_EQ(seen().size(), 2u);
+  EXPECT_EQ(physics().overlap_count(), 1u);
+}
+
+TEST_F(PhysicsTest, ATriggerRidingOnABodyMeetsAZone) {
+  GameObject* zone = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  (void)zone;
+  GameObject* walker = world.create_object("walker");
+  walker->set_position({-4, 0, 0});
+  auto* rb = walker->add_component<RigidBody>();
+  rb->use_gravity = false;
+  walker->add_component<BoxCollider>()->center = {0, 0, 3};  // the body's own shape, off the path
+  GameObject* picker = world.create_object("picker", walker);
+  auto* t = picker->add_component<BoxCollider>();
+  t->is_trigger = true;
+  picker->add_component<Listener>();
+  world.wake(walker);
+  rb->set_velocity({5, 0, 0});
+  steps(30);
+  EXPECT_EQ(seen(), (Seen{"zone.enter(picker)", "picker.enter(zone)"}));
+  EXPECT_NEAR(picker->position().x, walker->position().x, 1e-5f);
+}
+
+TEST_F(PhysicsTest, AConvexHullBodyRestsOnAHullRamp) {
+  GameObject* ramp = world.create_object("ramp");
+  auto* hull = ramp->add_component<MeshCollider>();
+  hull->points = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {-5, 1, 5}, {5, 1, 5}};
+  world.wake(ramp);
+  GameObject* rock = world.create_object("rock");
+  rock->set_position({0, 3, 0});
+  auto* rb = rock->add_component<RigidBody>();
+  rb->mass = 5;
+  auto* shape = rock->add_component<MeshCollider>();
+  shape->points = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
+                   {-0.5f, 0.5f, -0.5f},  {0.5f, 0.5f, -0.5f},  {-0.5f, 0.5f, 0.5f},  {0.5f, 0.5f, 0.5f}};
+  world.wake(rock);
+  steps(100);
+  // On the slope (about 5.7 degrees) it comes down onto the surface at x = 0.
+  EXPECT_GT(rock->position().y, 0.5f);
+  EXPECT_LT(rock->position().y, 1.3f);
+}
+
+}  // namespace
