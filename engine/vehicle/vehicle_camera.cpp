@@ -39,7 +39,7 @@ void VehicleCamera::next_mode() {
 void VehicleCamera::snap() { snapped_ = false; }
 
 void VehicleCamera::on_enable() {
-  snapped_ = false;
+  // Switched back on (after a smooth-follow stretch, say): it glides from where it is.
   dragging_ = false;
 }
 
