@@ -14,8 +14,10 @@ class RewardedVideo : public engine::Component {
   /// Set when the component is created.
   static RewardedVideo* instance;
 
-  /// Payout of the main-menu scene ("ZvMainMenu"); installed by the menu side. Until then a
-  /// video watched in the menu pays nothing there.
+  /// Payout of the main-menu scene ("ZvMainMenu"): the coin video, the customization claim and
+  /// the level try, in that order. The menu side installs it at run time (when its controller
+  /// comes up), never from a static initializer. Until then a video watched in the menu pays
+  /// nothing there.
   static std::function<void()> main_menu_payout;
 
   /// Requesters call this after setting their flag; the video itself is shown by the service.
