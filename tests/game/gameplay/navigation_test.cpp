@@ -123,8 +123,11 @@ TEST_P(CompleteRestart, ReplaysTheLevelJustCompleted) {
   keys_of[c.mode]->set(prefs(), c.after_complete);  // what completion did to the key
   w.run_between_frames([&] { ui->OnCompleteRestart(); });
   EXPECT_EQ(keys_of[c.mode]->get(prefs()), c.played) << c.what;
-  for (int m = 0; m < 3; ++m)
-    if (m != c.mode) EXPECT_EQ(keys_of[m]->get(prefs()), 1) << "other modes untouched";
+  for (int m = 0; m < 3; ++m) {
+    if (m != c.mode) {
+      EXPECT_EQ(keys_of[m]->get(prefs()), 1) << "other modes untouched";
+    }
+  }
   // The reloaded scene builds that same level again.
   w.frame(kFrame);
   engine::GameObject* handlers[3] = {ui->levels_handler, ui->levelsdeadly_handler,
