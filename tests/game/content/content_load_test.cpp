@@ -331,4 +331,27 @@ TEST_F(ContentTest, CarsCarryTheirPartsAndLookDistinct) {
   EXPECT_EQ(looks.size(), 19u) << "every car has a look of its own";
 }
 
+TEST_F(ContentTest, IntroAlwaysShowsACameraAndEndsOnTheChaseCamera) {
+  // Fly-over first, then the count-down's cameras (or the start line's), then the car.
+  for (int mode = 0; mode < 3; ++mode) {
+    for (int level = 0; level < 3; ++level) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
+      engine::World w;
+      load_game_mode(w, mode, level);
+      std::string at_3s, at_15s;
+      for (int quarter = 1; quarter <= 15 * 4; ++quarter) {
+        for (int k = 0; k < 15; ++k) w.frame(kFrame);
+        engine::Camera* c = engine::active_camera(w);
+        ASSERT_NE(c, nullptr) << "no camera draws at " << quarter / 4.0 << " s";
+        if (quarter == 12) at_3s = c->game_object().name();
+        if (quarter == 60) at_15s = c->game_object().name();
+      }
+      EXPECT_TRUE(at_3s == "new_qv_camera ani track" || at_3s == "cam2") << at_3s;
+      // The on-foot level keeps the walking camera until the character gets in.
+      EXPECT_EQ(at_15s, w.find_with_tag("PickCollider") ? "Main Camera" : "Vehicle Camera");
+      TearDown();
+    }
+  }
+}
+
 }  // namespace

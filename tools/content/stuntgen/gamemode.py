@@ -390,7 +390,7 @@ def build(write_prefab):
             insts.append(inst)
             cp = root.find("Car Pos").pos
             m = marker_sets[mode].child("Start %d" % (idx + 1),
-                                        pos=(-7.0, cp[1] - 1.2, cp[2] - 2.0), euler=(0, 90, 0),
+                                        pos=(-4.5, cp[1] - 1.2, cp[2] - 2.0), euler=(0, 90, 0),
                                         active=False)
             if (mode, idx) in level_defs.ON_FOOT:
                 # This level starts with the character on foot, beside the car.

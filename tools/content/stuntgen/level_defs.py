@@ -145,8 +145,9 @@ def deadly_1(gm):
     c.star(120)
     c.rails(30, 120)
     c.reset(150)
+    # A loose crate on the deck beside the kicker: knocked off the bridge, it fails the level.
+    c.spidy(c.z - 3, x=5.5)
     c.kicker(8)
-    c.spidy(c.z - 4, x=5.5)
     g0 = c.z
     c.gap(22)
     c.flat(120)

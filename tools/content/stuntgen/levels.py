@@ -306,6 +306,14 @@ class Course:
         """The waypoint fly-over: `points` = [(pos, look_at)], element 0 the start."""
         wps = self.intro.child("Waypoints")
         objs = []
+        # The flight turns back on reaching the next-to-last waypoint or the last one,
+        # depending on how a scene's list is read; a last waypoint a few metres past the last
+        # view keeps both readings the same flight.
+        (lp, la) = points[-1]
+        (pp, _) = points[-2]
+        d = _dist(lp, pp)
+        step = tuple(lp[i] + (lp[i] - pp[i]) * 8.0 / d for i in range(3))
+        points = list(points) + [(step, la)]
         for k, (pos, at) in enumerate(points):
             objs.append(wps.add(marker("wp%d" % k, pos, look_euler(pos, at))))
         p0, a0 = points[0]
@@ -315,9 +323,11 @@ class Course:
               rotation=float(rotation), i=0, reverse=False, panelnew=None, deadlytracktxt=None,
               stuntracetracktxt=None, vhcam=None)
         self.intro.add(cam)
-        length = sum(_dist(points[k][0], points[k + 1][0]) for k in range(len(points) - 1))
-        # Forward at speed, back at four times the speed, one extra frame per waypoint.
-        self.flight = length / speed + length / (4 * speed) + 2 * len(points) / 60.0
+        legs = [_dist(points[k][0], points[k + 1][0]) for k in range(len(points) - 1)]
+        # Forward at speed, back at four times the speed (it ends as it sets off on the last
+        # leg home), one extra frame at each waypoint.
+        self.flight = (sum(legs) / speed + (sum(legs) - legs[0]) / (4 * speed) +
+                       2 * len(points) / 60.0)
         return self
 
     def start_camera(self):
