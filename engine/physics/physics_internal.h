@@ -37,6 +37,14 @@ struct ShapeKey {
 
 struct BodyState;
 
+// What a Bullet object's user index says it is.
+constexpr int kUserCollider = 1;  // user pointer: ColliderState
+constexpr int kUserBody = 2;      // user pointer: BodyState
+
+inline bool is_trigger_object(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
 struct ColliderState {
   Collider* collider = nullptr;
   const GameObject* go = nullptr;  // the collider's object (fixed for its life)

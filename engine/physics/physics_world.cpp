@@ -14,13 +14,9 @@ using bullet::to_bt;
 
 namespace {
 
-// Solid contacts closer than this count as touching (Bullet keeps points a little apart).
-constexpr float kTouchSlop = 0.02f;
 // Hull margins are added outside the hull; keep ramps close to their drawn size.
 constexpr float kHullMargin = 0.01f;
 
-constexpr int kUserCollider = 1;
-constexpr int kUserBody = 2;
 
 // Pose of o in the frame of stop (world when stop is null), plus the links it came from.
 void relative_pose(const GameObject* o, const GameObject* stop, std::vector<ChainLink>& chain,
@@ -79,9 +75,6 @@ const GameObject* owner_object(const ColliderState& cs) {
   return cs.owner ? &cs.owner->body->game_object() : nullptr;
 }
 
-bool is_trigger_object(const btCollisionObject* o) {
-  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-}
 
 }  // namespace
 
@@ -427,7 +420,6 @@ void PhysicsWorld::Impl::rebuild_body(BodyState& bs) {
     if (!bs.placeholder) bs.placeholder = std::make_unique<btSphereShape>(0.05f);
     shape = bs.placeholder.get();
   }
-  bool was_in = bs.in_world;
   remove_body_from_world(bs);
   if (!bs.rb) {
     btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, shape);
@@ -462,7 +454,6 @@ void PhysicsWorld::Impl::rebuild_body(BodyState& bs) {
   bs.mass = -1;                       // inertia follows the new shape
   bs.shape_dirty = false;
   apply_settings(bs);
-  (void)was_in;
   add_body_to_world(bs);
 }
 
@@ -715,285 +706,6 @@ void PhysicsWorld::Impl::post_step(float) {
     bs->written_rotation = o.rotation();
     bs->has_written = true;
   }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Contacts and reports.
-
-Collider* PhysicsWorld::Impl::collider_of(const btCollisionObject* o, int index) const {
-  if (o->getUserIndex() == kUserCollider)
-    return static_cast<ColliderState*>(o->getUserPointer())->collider;
-  if (o->getUserIndex() == kUserBody) {
-    auto* bs = static_cast<BodyState*>(o->getUserPointer());
-    if (bs->children.size() == 1) return bs->children[0]->collider;
-    if (index >= 0 && static_cast<size_t>(index) < bs->children.size())
-      return bs->children[index]->collider;
-  }
-  return nullptr;
-}
-
-void PhysicsWorld::Impl::collect_contacts() {
-  // Buffers kept between steps: no allocation once the level has settled.
-  std::vector<ContactPair>& now_over = scratch_over;
-  std::vector<ContactPair>& now_touch = scratch_touch;
-  now_over.clear();
-  now_touch.clear();
-  btDispatcher* d = dw().getDispatcher();
-  int n = d->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-    int pts = m->getNumContacts();
-    if (pts == 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    bool trig = is_trigger_object(o0) || is_trigger_object(o1);
-    for (int j = 0; j < pts; ++j) {
-      const btManifoldPoint& p = m->getContactPoint(j);
-      if (trig ? p.getDistance() > 0 : p.getDistance() > kTouchSlop) continue;
-      Collider* a = collider_of(o0, p.m_index0);
-      Collider* b = collider_of(o1, p.m_index1);
-      if (!a || !b || a == b) continue;
-      if (trig) {
-        // The zone is the trigger; between two triggers, the older one.
-        bool a_zone = a->is_trigger && (!b->is_trigger || a->serial() < b->serial());
-        if (!a_zone) std::swap(a, b);
-        now_over.push_back({{a->serial(), b->serial()}, a, b});
-      } else {
-        if (b->serial() < a->serial()) std::swap(a, b);
-        now_touch.push_back({{a->serial(), b->serial()}, a, b});
-      }
-    }
-  }
-  auto tidy = [](std::vector<ContactPair>& v) {
-    std::sort(v.begin(), v.end(), [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
-    v.erase(std::unique(v.begin(), v.end(),
-                        [](const ContactPair& x, const ContactPair& y) { return x.key == y.key; }),
-            v.end());
-  };
-  tidy(now_over);
-  tidy(now_touch);
-  auto less = [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; };
-  // Exits first, then enters, then collisions, each in pair order.
-  std::vector<ContactPair>& gone = scratch_gone;
-  std::vector<ContactPair>& fresh = scratch_fresh;
-  std::vector<ContactPair>& hits = scratch_hits;
-  gone.clear();
-  fresh.clear();
-  hits.clear();
-  std::set_difference(overlaps.begin(), overlaps.end(), now_over.begin(), now_over.end(),
-                      std::back_inserter(gone), less);
-  std::set_difference(now_over.begin(), now_over.end(), overlaps.begin(), overlaps.end(),
-                      std::back_inserter(fresh), less);
-  std::set_difference(now_touch.begin(), now_touch.end(), touching.begin(), touching.end(),
-                      std::back_inserter(hits), less);
-  overlaps.swap(now_over);
-  touching.swap(now_touch);
-  for (auto& c : gone) pending.push_back({PendingReport::Exit, c.a, c.key.a, c.b, c.key.b});
-  for (auto& c : fresh) pending.push_back({PendingReport::Enter, c.a, c.key.a, c.b, c.key.b});
-  for (auto& c : hits) pending.push_back({PendingReport::Collision, c.a, c.key.a, c.b, c.key.b});
-}
-
-void PhysicsWorld::Impl::drop_pairs_of(const Collider* c) {
-  uint64_t s = c->serial();
-  auto involves = [s](const ContactPair& p) { return p.key.a == s || p.key.b == s; };
-  for (const ContactPair& p : overlaps) {
-    if (!involves(p)) continue;
-    // An enter not yet delivered and its exit cancel out.
-    bool cancelled = false;
-    for (size_t i = dispatching ? flush_pos + 1 : 0; i < pending.size(); ++i) {
-      PendingReport& r = pending[i];
-      if (r.a && r.kind == PendingReport::Enter && r.a_serial == p.key.a && r.b_serial == p.key.b) {
-        r.a = nullptr;
-        cancelled = true;
-      }
-    }
-    if (!cancelled) pending.push_back({PendingReport::Exit, p.a, p.key.a, p.b, p.key.b});
-  }
-  std::erase_if(overlaps, involves);
-  std::erase_if(touching, involves);
-}
-
-void PhysicsWorld::Impl::flush() {
-  if (dispatching || pending.empty()) return;
-  dispatching = true;
-  for (flush_pos = 0; flush_pos < pending.size(); ++flush_pos) {
-    PendingReport r = pending[flush_pos];
-    if (!r.a) continue;
-    if (!world->is_live(r.a) || r.a->serial() != r.a_serial) continue;
-    if (!world->is_live(r.b) || r.b->serial() != r.b_serial) continue;
-    if (r.kind == PendingReport::Exit) {
-      dispatch_trigger_exit(*r.a, *r.b);
-      continue;
-    }
-    // A collider switched off by an earlier report takes part in no later one.
-    if (!r.a->is_active_and_enabled() || !r.b->is_active_and_enabled()) continue;
-    if (r.kind == PendingReport::Enter) dispatch_trigger_enter(*r.a, *r.b);
-    else dispatch_collision(*r.a, *r.b);
-  }
-  pending.clear();
-  flush_pos = 0;
-  dispatching = false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Raycasts. The broad phase finds the candidates; boxes and hulls are then cut exactly (Bullet's
-// convex casts now and then miss a large box, which a wheel must never do).
-
-namespace {
-
-struct RayHitLocal {
-  btScalar t;
-  btVector3 normal;
-};
-
-// Ray (origin o, unit direction d, local space) against a box of half extents h.
-bool ray_box(const btVector3& o, const btVector3& d, const btVector3& h, btScalar t_max,
-             RayHitLocal& out) {
-  btScalar t0 = 0, t1 = t_max;
-  int axis = -1;
-  btScalar sign = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) < 1e-12f) {
-      if (o[i] < -h[i] || o[i] > h[i]) return false;
-      continue;
-    }
-    btScalar inv = 1 / d[i];
-    btScalar a = (-h[i] - o[i]) * inv, b = (h[i] - o[i]) * inv;
-    btScalar s = -1;
-    if (a > b) {
-      std::swap(a, b);
-      s = 1;
-    }
-    if (a > t0) {
-      t0 = a;
-      axis = i;
-      sign = s;
-    }
-    if (b < t1) t1 = b;
-    if (t0 > t1) return false;
-  }
-  out.t = t0;
-  out.normal = btVector3(0, 0, 0);
-  if (axis >= 0) out.normal[axis] = sign;
-  else out.normal = -d;  // started inside
-  return true;
-}
-
-// Ray against a convex polyhedron given by its outward face planes (n·x + w = 0).
-bool ray_hull(const btVector3& o, const btVector3& d, const btConvexPolyhedron& poly, btScalar t_max,
-              RayHitLocal& out) {
-  btScalar t0 = 0, t1 = t_max;
-  btVector3 n0 = -d;
-  for (int i = 0; i < poly.m_faces.size(); ++i) {
-    const btScalar* pl = poly.m_faces[i].m_plane;
-    btVector3 n(pl[0], pl[1], pl[2]);
-    btScalar dist = n.dot(o) + pl[3];
-    btScalar denom = n.dot(d);
-    if (std::fabs(denom) < 1e-12f) {
-      if (dist > 0) return false;
-      continue;
-    }
-    btScalar t = -dist / denom;
-    if (denom < 0) {
-      if (t > t0) {
-        t0 = t;
-        n0 = n;
-      }
-    } else if (t < t1) {
-      t1 = t;
-    }
-    if (t0 > t1) return false;
-  }
-  out.t = t0;
-  out.normal = n0;
-  return true;
-}
-
-bool ray_shape(const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
-               const btVector3& dir, btScalar t_max, RayHitLocal& out) {
-  btTransform inv = xf.inverse();
-  btVector3 o = inv * from;
-  btVector3 d = inv.getBasis() * dir;
-  bool hit = false;
-  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    hit = ray_box(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t_max, out);
-  } else if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
-    auto* hull = static_cast<const btConvexHullShape*>(shape);
-    if (!hull->getConvexPolyhedron()) return false;
-    hit = ray_hull(o, d, *hull->getConvexPolyhedron(), t_max, out);
-  }
-  if (hit) out.normal = (xf.getBasis() * out.normal).normalized();
-  return hit;
-}
-
-struct ExactRay : btBroadphaseRayCallback {
-  btVector3 from, dir;
-  const RaycastFilter* filter;
-  int ignore_id;
-  int mask;
-  const btCollisionObject* best = nullptr;
-  int best_child = -1;
-  RayHitLocal best_hit{0, btVector3(0, 1, 0)};
-
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (!(proxy->m_collisionFilterGroup & mask)) return true;
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (ignore_id != 0 && o->getUserIndex2() == ignore_id) return true;
-    if (!filter->hit_triggers && is_trigger_object(o)) return true;
-    const btCollisionShape* shape = o->getCollisionShape();
-    RayHitLocal h;
-    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-      auto* comp = static_cast<const btCompoundShape*>(shape);
-      for (int i = 0; i < comp->getNumChildShapes(); ++i) {
-        btTransform xf = o->getWorldTransform() * comp->getChildTransform(i);
-        if (ray_shape(comp->getChildShape(i), xf, from, dir, m_lambda_max, h)) take(o, i, h);
-      }
-    } else if (ray_shape(shape, o->getWorldTransform(), from, dir, m_lambda_max, h)) {
-      take(o, -1, h);
-    }
-    return true;
-  }
-  void take(const btCollisionObject* o, int child, const RayHitLocal& h) {
-    if (best && h.t >= best_hit.t) return;
-    best = o;
-    best_child = child;
-    best_hit = h;
-    m_lambda_max = h.t;  // nothing farther matters now
-  }
-};
-
-}  // namespace
-
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max_distance, RaycastHit& hit,
-                           const RaycastFilter& filter) {
-  Vec3 d = dir.normalized();
-  if (d.length_sq() == 0 || !(max_distance > 0) || !std::isfinite(max_distance)) return false;
-  if (!std::isfinite(origin.x + origin.y + origin.z)) return false;
-  if (impl_->structure_dirty && !impl_->in_step) impl_->sync();
-  ExactRay cb;
-  cb.from = to_bt(origin);
-  cb.dir = to_bt(d);
-  cb.filter = &filter;
-  cb.ignore_id = filter.ignore_body && filter.ignore_body->state_ ? filter.ignore_body->state_->id : 0;
-  cb.mask = filter.hit_triggers ? -1 : ~(bullet::kTrigger | bullet::kBodyTrigger);
-  btVector3 to = cb.from + cb.dir * max_distance;
-  for (int i = 0; i < 3; ++i) {
-    cb.m_rayDirectionInverse[i] = cb.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / cb.dir[i];
-    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
-  }
-  cb.m_lambda_max = max_distance;
-  impl_->dw().getBroadphase()->rayTest(cb.from, to, cb);
-  if (!cb.best) return false;
-  hit.distance = float(cb.best_hit.t);
-  hit.point = from_bt(cb.from + cb.dir * cb.best_hit.t);
-  hit.normal = from_bt(cb.best_hit.normal);
-  hit.collider = impl_->collider_of(cb.best, cb.best_child);
-  hit.body = nullptr;
-  if (cb.best->getUserIndex() == kUserBody)
-    hit.body = static_cast<BodyState*>(cb.best->getUserPointer())->body;
-  else if (hit.collider)
-    hit.body = nullptr;
-  return true;
 }
 
 }  // namespace engine
