@@ -252,7 +252,8 @@ def deadly_3(gm):
     c.ground(material="lava")
     f = c.finish_z
     c.flyover_path([((18, 30, -10), (0, 15, 50)), ((-20, 32, 200), (0, 15, 240)),
-                    ((0, 40, f + 30), (0, 15, f))], speed=150, rotation=2.2)
+                    ((15, 34, 420), (0, 15, 480)), ((0, 40, f + 30), (0, 15, f))],
+                   speed=85, rotation=1.8)
     c.countdown_display(gm)
     return c.done(gm)
 
@@ -323,7 +324,8 @@ def mega_2(gm):
     c.ground()
     f = c.finish_z
     c.flyover_path([((15, 60, -20), (0, 45, 30)), ((-30, 40, 200), (0, 5, 260)),
-                    ((0, 45, f + 40), (0, 0, f))], speed=170, rotation=2.4)
+                    ((20, 30, 380), (0, 5, 430)), ((0, 45, f + 40), (0, 0, f))],
+                   speed=90, rotation=1.8)
     c.countdown_display(gm)
     return c.done(gm)
 

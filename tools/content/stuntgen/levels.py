@@ -306,14 +306,6 @@ class Course:
         """The waypoint fly-over: `points` = [(pos, look_at)], element 0 the start."""
         wps = self.intro.child("Waypoints")
         objs = []
-        # The flight turns back on reaching the next-to-last waypoint or the last one,
-        # depending on how a scene's list is read; a last waypoint a few metres past the last
-        # view keeps both readings the same flight.
-        (lp, la) = points[-1]
-        (pp, _) = points[-2]
-        d = _dist(lp, pp)
-        step = tuple(lp[i] + (lp[i] - pp[i]) * 8.0 / d for i in range(3))
-        points = list(points) + [(step, la)]
         for k, (pos, at) in enumerate(points):
             objs.append(wps.add(marker("wp%d" % k, pos, look_euler(pos, at))))
         p0, a0 = points[0]
@@ -324,9 +316,10 @@ class Course:
               stuntracetracktxt=None, vhcam=None)
         self.intro.add(cam)
         legs = [_dist(points[k][0], points[k + 1][0]) for k in range(len(points) - 1)]
-        # Forward at speed, back at four times the speed (it ends as it sets off on the last
-        # leg home), one extra frame at each waypoint.
-        self.flight = (sum(legs) / speed + (sum(legs) - legs[0]) / (4 * speed) +
+        # The flight turns back on reaching the next-to-last waypoint (the last one only marks
+        # the way on), flies home at four times the speed and ends as it sets off on the last
+        # leg to the start; each arrival costs a frame.
+        self.flight = (sum(legs[:-1]) / speed + sum(legs[1:-1]) / (4 * speed) +
                        2 * len(points) / 60.0)
         return self
 
