@@ -241,9 +241,12 @@ def build(write_prefab):
     # Completion panel with its reward panel; its appearance clip starts the star display and
     # with it the count-up that credits the reward.
     donep = hud.add(panel("Complete Panel", fill=True, color=(0, 0.1, 0.2, 0.8), active=False))
+    win_sound = donep.add(_audio("Win Sound", "level_complete", 2.5))
+    donep.c("sound_play_ani", slide=[CRef(win_sound, "AudioSource")])
     donep.c("Animator", controller="complete_panel",
-            clip_events=[Bind(completion, "GCParkingbarScrip", "complete_call_Qv")],
-            event_times=[0.6], length=0.0, loop=False, speed=1.0)
+            clip_events=[Bind(None, "sound_play_ani", "qv_soundplayu", 0),
+                         Bind(completion, "GCParkingbarScrip", "complete_call_Qv")],
+            event_times=[0.1, 0.6], length=0.0, loop=False, speed=1.0)
     donep.add(label("Title", "LEVEL COMPLETE", anchor=(0.5, 0.88), size=(700, 90), font=56,
                     color=YELLOW))
     res = donep.add(group("Results", anchor=(0.5, 0.74), size=(640, 80)))
@@ -352,9 +355,13 @@ def build(write_prefab):
                               size=(220, 70), color=GREY, active=False))
     cut.c("Cut_Scene_Control", CutScene=cut, Skip=cut_skip)
     cut_skip.set_fields("Button", on_click=clicked(Bind(cut, "Cut_Scene_Control", "End_CS")))
+    whoosh = cut.add(_audio("Whoosh", "intro_whoosh", 1.5))
+    cut.c("soundplay", slide=CRef(whoosh, "AudioSource"))
+    # The clip starts the level music and a whoosh, and stops itself just before the end.
     cut.c("Animator", controller="cut_scene",
-          clip_events=[Bind(None, "Cut_Scene_Control", "GPSound")], event_times=[0.2],
-          length=13.8, loop=False, speed=1.0)
+          clip_events=[Bind(None, "Cut_Scene_Control", "GPSound"),
+                       Bind(None, "soundplay", "soundplayu"), Bind(None, "soundplay", "anioff")],
+          event_times=[0.2, 0.3, 13.7], length=13.8, loop=False, speed=1.0)
 
     # -- on-foot character and markers --------------------------------------------------------
     tp = Obj("TP_Player", tag="PickCollider", active=False)
