@@ -12,12 +12,16 @@
 
 namespace game::gameplay {
 
-/// Return the registered component if it is alive in the running world, else null.
+/// Return the registered component if it is alive in the running world, else null. A field left
+/// over from an unloaded scene may hold an address that a newer component of another class now
+/// uses, so the live component found there must also be of the registered class.
 template <class T>
 T* alive(T* registered) {
   engine::World* w = engine::World::current();
-  if (registered && w && w->is_live(registered) && !registered->destroyed()) return registered;
-  return nullptr;
+  if (!registered || !w) return nullptr;
+  auto* c = static_cast<engine::Component*>(registered);
+  if (!w->is_live(c) || c->destroyed()) return nullptr;
+  return dynamic_cast<T*>(c);
 }
 
 /// Set an object's active flag; a missing reference writes one line naming owner and field.

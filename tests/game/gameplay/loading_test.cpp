@@ -79,14 +79,28 @@ TEST_F(LoadingTest, LoadingGPFillsAtSpeedPerFrameAndSwitchesWhenTheBarIsFull) {
 TEST_F(LoadingTest, AFullBarWaitsForTheLoadAndSaysDone) {
   // A bar that fills in one step is full before the load has been prepared: it waits a frame.
   auto* l = screen<game::LoadingTN>(5.0f);
-  int before_done = 0;
-  while (w.active_scene_name() == "Screen" && l->displayText->text != "Done" && before_done < 200) {
+  // Bar and label kept across the switch, so that they can be read after it.
+  engine::Slider* bar = nullptr;
+  engine::Text* label = nullptr;
+  w.run_between_frames([&] {
+    engine::GameObject* keep = w.create_object("Kept HUD");
+    bar = keep->add_component<engine::Slider>();
+    label = keep->add_component<engine::Text>();
+    w.make_persistent(keep);
+    w.wake(keep);
+  });
+  l->slider = bar;
+  l->displayText = label;
+  int full_at = -1, switched_at = -1;
+  for (int n = 1; n <= 200 && switched_at < 0; ++n) {
     w.frame(kFrame);
-    ++before_done;
+    if (full_at < 0 && bar->value() == 1.0f) full_at = n;
+    if (w.active_scene_name() == "Target") switched_at = n;
   }
-  ASSERT_EQ(l->displayText->text, "Done");
-  EXPECT_EQ(l->slider->value(), 1.0f);
-  EXPECT_EQ(w.active_scene_name(), "Target");
+  ASSERT_GT(full_at, 0);
+  EXPECT_EQ(switched_at, full_at + 1);
+  EXPECT_EQ(label->text, "Done");
+  EXPECT_EQ(bar->value(), 1.0f);
 }
 
 TEST_F(LoadingTest, LoadingGrowsBySpeedTimesTimeScaleOverHundred) {
