@@ -245,8 +245,9 @@ def build(write_prefab):
     donep.c("sound_play_ani", slide=[CRef(win_sound, "AudioSource")])
     donep.c("Animator", controller="complete_panel",
             clip_events=[Bind(None, "sound_play_ani", "qv_soundplayu", 0),
+                         Bind(ui, "GLPlayUI", "cashupdate"),
                          Bind(completion, "GCParkingbarScrip", "complete_call_Qv")],
-            event_times=[0.1, 0.6], length=0.0, loop=False, speed=1.0)
+            event_times=[0.1, 0.2, 0.6], length=0.0, loop=False, speed=1.0)
     donep.add(label("Title", "LEVEL COMPLETE", anchor=(0.5, 0.88), size=(700, 90), font=56,
                     color=YELLOW))
     res = donep.add(group("Results", anchor=(0.5, 0.74), size=(640, 80)))

@@ -355,12 +355,11 @@ class Course:
         # The first child of the "321" object is the count-down itself.
         cd = lights.child("Count Down", active=False)
         lights.add(visual("Gantry", "box", (ROAD_W + 2, 0.6, 0.6), "gantry", pos=(0, 5, 0)))
-        if kind == "anim":
-            events = [Bind(ui, "GLPlayUI", "three"), Bind(None, "countaniend", "off")]
-            times = [0.0, 3.6]
-        else:
-            events = [Bind(ui, "GLPlayUI", "three"), Bind(None, "countaniend", "off")]
-            times = [4.0, 7.6]
+        # The clip plays the sounds (GO 3.5 s after `three`), starts a bonus level's timer if
+        # the store asks for one, and ends with the hand-over.
+        events = [Bind(ui, "GLPlayUI", "three"), Bind(ui, "GLPlayUI", "bonus_level"),
+                  Bind(None, "countaniend", "off")]
+        times = [0.0, 3.55, 3.6] if kind == "anim" else [4.0, 7.55, 7.6]
         cd.c("Animator", controller="countdown_" + kind, clip_events=events, event_times=times,
              length=0.0, loop=False, speed=1.0)
         cd.c("countaniend", vhccam=None, vhccanvas=None, vhcbtns=None)
