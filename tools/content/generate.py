@@ -40,15 +40,19 @@ def build():
     mats = {}
     for m in (levels.materials(), gamemode.materials()):
         mats.update(m)
+    sky = {"sky_day": [0.55, 0.75, 1.0]}
+    mats.update(sky)
     for path in list(files):
         if path.startswith("levels/"):
             files[path] = dict(files[path])
             files[path]["materials"] = levels.materials()
     files["scenes/GameMode.json"] = core.scene_json("GameMode", gm_roots, sky="sky_day",
                                                     materials=mats)
-    files["scenes/MM.json"] = core.scene_json("MM", menus.mm_scene(), sky="sky_day")
+    files["scenes/MM.json"] = core.scene_json("MM", menus.mm_scene(), sky="sky_day",
+                                              materials=sky)
     mroots, _, _ = menus.main_menu_scene()
-    files["scenes/ZvMainMenu.json"] = core.scene_json("ZvMainMenu", mroots, sky="sky_day")
+    files["scenes/ZvMainMenu.json"] = core.scene_json("ZvMainMenu", mroots, sky="sky_day",
+                                                      materials=sky)
     return files
 
 
