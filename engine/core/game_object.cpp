@@ -1,5 +1,7 @@
 #include "engine/core/game_object.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -19,6 +21,17 @@ size_t GameObject::sibling_index() const {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == this) return i;
   return 0;
+}
+
+void GameObject::set_sibling_index(size_t i) {
+  auto& list = parent_ ? parent_->children_ : world_->root_list_of(this);
+  auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+  if (it == list.end()) return;
+  std::unique_ptr<GameObject> self = std::move(*it);
+  list.erase(it);
+  if (i > list.size()) i = list.size();
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::move(self));
+  world_->on_structure_changed();
 }
 
 GameObject* GameObject::find_child(std::string_view n) const {

@@ -46,6 +46,8 @@ class GameObject {
   GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
   /// Return the index of this object among its parent's children (or roots).
   size_t sibling_index() const;
+  /// Move this object to position i among its siblings (clamped to the last place).
+  void set_sibling_index(size_t i);
   /// Return the first direct child with that name (active or not), or null.
   GameObject* find_child(std::string_view n) const;
   /// Walk names separated by '/' down from this object, or return null.

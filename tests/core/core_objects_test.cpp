@@ -58,6 +58,19 @@ TEST_F(Objects, WorldPoseGoesThroughParentsAndDetachKeepsIt) {
   EXPECT_EQ(parent->child_count(), 0u);
 }
 
+TEST_F(Objects, SiblingIndexMovesAChildAndClampsAtTheEnd) {
+  GameObject* p = w.create_object("p");
+  GameObject* a = w.create_object("a", p);
+  GameObject* b = w.create_object("b", p);
+  GameObject* c = w.create_object("c", p);
+  c->set_sibling_index(0);
+  EXPECT_EQ(p->child(0), c);
+  EXPECT_EQ(p->child(1), a);
+  a->set_sibling_index(99);
+  EXPECT_EQ(p->child(2), a);
+  EXPECT_EQ(b->sibling_index(), 1u);
+}
+
 TEST_F(Objects, LookupsSeeActiveObjectsOnlyExceptByIndexAndPath) {
   GameObject* canvas = w.create_object("Canvas");
   GameObject* pause = w.create_object("Pause", canvas);
