@@ -144,6 +144,14 @@ static bool run_binding_impl(const Binding& b, const Value& arg) {
     log_error("binding '" + b.op + "': no target object");
     return false;
   }
+  if (b.component == kObjectBindingClass) {
+    if (b.op != kObjectSetActiveOp) {
+      log_error("binding: objects have no operation '" + b.op + "' (only SetActive)");
+      return false;
+    }
+    b.target->set_active(value_as<bool>(arg));
+    return true;
+  }
   for (auto& c : b.target->components()) {
     const ClassInfo* info = Registry::instance().of(*c);
     if (!info || c->destroyed()) continue;

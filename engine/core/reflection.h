@@ -140,6 +140,11 @@ class Registry {
   std::vector<ClassInfo*> order_;
 };
 
+/// Bindings with this component name act on the target object itself; the only operation is
+/// "SetActive" with a bool argument (show or hide the object).
+inline constexpr std::string_view kObjectBindingClass = "GameObject";
+inline constexpr std::string_view kObjectSetActiveOp = "SetActive";
+
 /// Run a binding: call its operation on its target; false (and a logged error) when the target,
 /// the component or the operation is missing.
 bool run_binding(const Binding& b);

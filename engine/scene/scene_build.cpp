@@ -243,6 +243,21 @@ class Builder {
     }
     b.op = j["op"].get<std::string>();
     if (j.contains("component")) b.component = j["component"].get<std::string>();
+    if (b.component == kObjectBindingClass) {
+      // Show or hide the target object itself.
+      if (b.op != kObjectSetActiveOp) {
+        why = "binding: objects have only the operation 'SetActive', not '" + b.op + "'";
+        return false;
+      }
+      if (!j.contains("arg") || !j["arg"].is_boolean()) {
+        why = "binding: 'SetActive' takes true or false";
+        return false;
+      }
+      b.arg_kind = ArgKind::Bool;
+      b.arg = j["arg"].get<bool>() ? "true" : "false";
+      out = b;
+      return true;
+    }
     const ClassInfo* want = b.component.empty() ? nullptr : Registry::instance().find(b.component);
     // The same lookup the call makes later: with a class named, its first instance only.
     const OpInfo* op = nullptr;

@@ -219,7 +219,8 @@ std::string check_scalar(FieldKind kind, const Json& v) {
       if (std::string p = check_path(v["object"].get<std::string>()); !p.empty()) return p;
       if (v.contains("component")) {
         if (!v["component"].is_string()) return "\"component\" must be a class name";
-        if (!Registry::instance().find(v["component"].get<std::string>()))
+        if (v["component"].get<std::string>() != kObjectBindingClass &&
+            !Registry::instance().find(v["component"].get<std::string>()))
           return "unknown component class '" + v["component"].get<std::string>() + "'";
       }
       return {};
@@ -236,7 +237,8 @@ std::string check_scalar(FieldKind kind, const Json& v) {
       }
       if (v.contains("component")) {
         if (!v["component"].is_string()) return "binding \"component\" must be a class name";
-        if (!Registry::instance().find(v["component"].get<std::string>()))
+        if (v["component"].get<std::string>() != kObjectBindingClass &&
+            !Registry::instance().find(v["component"].get<std::string>()))
           return "unknown component class '" + v["component"].get<std::string>() + "'";
       }
       if (v.contains("arg")) {

@@ -199,3 +199,37 @@ TEST_F(Pointer, APressedElementThatIsDestroyedGetsNoMoreEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pointer, EventTriggerRunsItsCallsOnPressAndOnReleaseAndReleasesWhenHidden) {
+  GameObject* t = w.create_object("T");
+  t->add_component<uitest::Probe>();
+  GameObject* shown = w.create_object("Shown");
+  shown->set_active(false);
+  GameObject* o = element("Boost", {200, 200}, {100, 100});
+  auto* trig = o->add_component<EventTrigger>();
+  trig->down_calls = {bind(t, "Take", ArgKind::Int, "1"),
+                      Binding{shown, "GameObject", "SetActive", ArgKind::Bool, "true"}};
+  trig->up_calls = {bind(t, "Take", ArgKind::Int, "0")};
+  w.wake(canvas);
+  w.wake(t);
+  w.wake(shown);
+  journal().clear();
+
+  mouse_down({200, 200});
+  EXPECT_TRUE(shown->active_self());
+  mouse_move({500, 500});
+  mouse_up({500, 500});  // released elsewhere: the press still ends
+  ASSERT_EQ(journal().size(), 2u);
+  EXPECT_EQ(journal()[0].rfind("T.Take 1@", 0), 0u);
+  EXPECT_EQ(journal()[1].rfind("T.Take 0@", 0), 0u);
+
+  journal().clear();
+  mouse_down({200, 200});
+  o->set_active(false);  // hidden while held: released, so nothing stays on
+  ASSERT_EQ(journal().size(), 2u);
+  EXPECT_EQ(journal()[1].rfind("T.Take 0@", 0), 0u);
+}
+
+}  // namespace
