@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PKGS = cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
-       libsqlite3-dev libbullet-dev libsdl2-dev libimgui-dev libgl-dev
+       libsqlite3-dev libbullet-dev libsdl2-dev libimgui-dev libgl-dev python3
 
 .PHONY: deps configure build test play bench clean
 
