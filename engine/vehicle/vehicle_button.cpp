@@ -1,5 +1,7 @@
 #include "engine/vehicle/vehicle_button.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -50,7 +52,19 @@ void VehicleButton::update() {
   input = clamp01(input);
 }
 
+void VehicleButton::on_pointer_down(const PointerEvent& e) {
+  if (std::find(presses_.begin(), presses_.end(), e.pointer_id) == presses_.end())
+    presses_.push_back(e.pointer_id);
+  pressed = true;
+}
+
+void VehicleButton::on_pointer_up(const PointerEvent& e) {
+  std::erase(presses_, e.pointer_id);
+  if (presses_.empty()) pressed = false;
+}
+
 void VehicleButton::on_disable() {
+  presses_.clear();
   pressed = false;
   input = 0;
 }

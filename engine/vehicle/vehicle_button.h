@@ -1,6 +1,7 @@
 // VehicleButton: one on-screen driving button (gas, brake, left, right, handbrake, nitro). It has
 // a pressed state, set by its pointer-down and pointer-up operations, and an input value that
-// ramps up while pressed and down while released.
+// ramps up while pressed and down while released. A press on its screen rectangle (mouse or
+// finger, delivered by the UI input as pointer events) holds it until that press ends.
 //
 // A button with `nos` set is the nitro button: its update also switches the motion blur on
 // `nitrocam`, feeds the player's boost input, and tells the game through nitro_hook (the game
@@ -8,12 +9,14 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/ui/pointer.h"
 
 namespace engine {
 
-class VehicleButton : public Component {
+class VehicleButton : public Component, public PointerHandler {
  public:
   /// Held down.
   bool pressed = false;
@@ -38,8 +41,17 @@ class VehicleButton : public Component {
   /// Set the pressed state.
   void set_pressed(bool on) { pressed = on; }
 
+  /// Hold the button while a press that began on it lasts.
+  void on_pointer_down(const PointerEvent& e) override;
+  /// Release the button when that press ends, wherever the pointer is.
+  void on_pointer_up(const PointerEvent& e) override;
+
   void update() override;
   void on_disable() override;
+
+ private:
+  // Pointers pressing the button now: with two fingers on it, lifting one keeps it held.
+  std::vector<int> presses_;
 };
 
 }  // namespace engine
