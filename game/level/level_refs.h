@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "game/gameplay/gameplay_refs.h"
 
 namespace game {
 
@@ -16,12 +17,11 @@ bool have_ref(const void* p, const engine::Component& owner, std::string_view wh
 /// Log once per name that no live component of that kind is registered.
 void note_missing_instance(std::string_view what);
 
-/// Return the registered component if it is alive in the running world, else null (logging once
-/// per name that it is missing).
+/// Return the registered component if it is alive in the running world and of the registered
+/// class (gameplay::alive), else null, logging once per name that it is missing.
 template <class T>
 T* live_instance(T* registered, std::string_view what) {
-  engine::World* w = engine::World::current();
-  if (registered && w && w->is_live(registered) && !registered->destroyed()) return registered;
+  if (T* c = gameplay::alive(registered)) return c;
   note_missing_instance(what);
   return nullptr;
 }
