@@ -7,6 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/gameplay/GLPlayUI.h"
+#include "game/gameplay/gameplay_refs.h"
 #include "game/level/level_refs.h"
 
 namespace game {
@@ -18,6 +20,16 @@ namespace {
 constexpr float kBoostAcceleration = 25;  // m/s² of the boost push
 constexpr float kBoostCutSpeed = 120;     // km/h above which the push stops
 constexpr float kTilt = 0.0025f;          // quaternion x nudge per step in a long flight
+// Without a gameplay controller the car is looked for by tag, at most this often (real s).
+constexpr double kCarSearchInterval = 0.25;
+
+// The last direct child tagged "nitroparticle" is the car's nitro effect.
+engine::GameObject* nitro_of(engine::GameObject& car) {
+  engine::GameObject* found = nullptr;
+  for (size_t i = 0; i < car.child_count(); ++i)
+    if (car.child(i)->compare_tag("nitroparticle")) found = car.child(i);
+  return found;
+}
 
 engine::AudioSource* sound_of(engine::GameObject* o) {
   return o ? o->get_component<engine::AudioSource>() : nullptr;
@@ -35,13 +47,49 @@ engine::RigidBody* aircontrol::body() const {
 
 void aircontrol::start() {
   ins = this;
-  if (!have_ref(Car, *this, "Car")) return;
-  // The last direct child tagged "nitroparticle" is the car's nitro effect.
-  for (size_t i = 0; i < Car->child_count(); ++i)
-    if (Car->child(i)->compare_tag("nitroparticle")) carnitro = Car->child(i);
+  engine::GameObject* car = driven_car();
+  if (!have_ref(car, *this, "Car")) return;
+  carnitro = nitro_of(*car);
+}
+
+engine::GameObject* aircontrol::driven_car() {
+  if (Car != car_of_vc_) {  // assigned by the scene, the console or a test
+    car_of_vc_ = Car;
+    car_vc_ = Car ? Car->get_component<engine::VehicleController>() : nullptr;
+  }
+  if (Car && car_vc_ && !world().is_live(car_vc_)) {
+    // The car was destroyed, and its nitro effect with it.
+    Car = car_of_vc_ = nullptr;
+    car_vc_ = nullptr;
+    carnitro = nullptr;
+  }
+  if (Car && Car->active_in_hierarchy()) return Car;
+  // Another of the cars is driven (the chosen one is the only active car model). The gameplay
+  // controller knows it without a search; a scene without one is searched now and then.
+  engine::GameObject* found = nullptr;
+  if (GLPlayUI* ui = gameplay::alive(GLPlayUI::inst)) {
+    found = ui->chosen_car();
+  } else if (failed_search_at_ < 0 || world().real_time() - failed_search_at_ >= kCarSearchInterval) {
+    found = world().find_with_tag("Player");
+    failed_search_at_ = found ? -1 : world().real_time();
+  }
+  if (found && found != Car && found->active_in_hierarchy()) take_car(found);
+  return Car;
+}
+
+void aircontrol::take_car(engine::GameObject* car) {
+  // A nitro effect shown for the old car goes over to the new one (Spdup1 hides it there).
+  const bool effect_on = carnitro && carnitro->active_self();
+  if (effect_on) carnitro->set_active(false);
+  Car = car_of_vc_ = car;
+  car_vc_ = car->get_component<engine::VehicleController>();
+  warned_ = false;
+  carnitro = nitro_of(*car);
+  if (effect_on && carnitro) carnitro->set_active(true);
 }
 
 void aircontrol::Spdup() {
+  driven_car();  // the effect to show is the one of the car driven now
   if (auto* a = sound_of(nossound)) a->play();
   airactive = true;
   // A car without a nitro effect still boosts; it just shows nothing.
@@ -71,6 +119,7 @@ engine::Routine aircontrol::waitforsecbreak() {
 }
 
 void aircontrol::update() {
+  driven_car();
   if (auto* vc = controller()) {
     tiresOnGround = 0;
     if (!vc->grounded(engine::WheelPos::FrontRight)) ++tiresOnGround;
@@ -88,6 +137,7 @@ void aircontrol::update() {
 }
 
 void aircontrol::fixed_update() {
+  driven_car();
   auto* vc = controller();
   auto* rb = body();
   if (!vc || !rb) {

@@ -17,7 +17,9 @@ namespace game {
 
 class aircontrol : public engine::Component {
  public:
-  engine::GameObject* Car = nullptr;        // the player's car (body + vehicle controller)
+  // The player's car (body + vehicle controller). When it is missing or not active in the
+  // scene, the car actually driven takes its place (see driven_car).
+  engine::GameObject* Car = nullptr;
   engine::GameObject* nossound = nullptr;   // carries the nitro sound
   engine::GameObject* vhccanvas = nullptr;  // the driving-controls canvas
   engine::GameObject* carrrr = nullptr;     // hidden whenever the canvas is hidden
@@ -58,8 +60,19 @@ class aircontrol : public engine::Component {
   engine::VehicleController* controller() const;
   engine::RigidBody* body() const;
 
+  /// Return the car to work on: `Car` while it is active in the scene; otherwise the chosen car
+  /// (the gameplay controller's CarModle[ModleNum]) or, without a live controller, the active
+  /// object tagged "Player", which then becomes `Car` (with its own `carnitro`).
+  engine::GameObject* driven_car();
+
  private:
+  void take_car(engine::GameObject* car);
   bool warned_ = false;
+  // The car whose vehicle controller is `car_vc_` (to notice that `Car` was destroyed).
+  engine::GameObject* car_of_vc_ = nullptr;
+  const engine::VehicleController* car_vc_ = nullptr;
+  // Real time of the last search by tag that found no active car (searches are spaced out).
+  double failed_search_at_ = -1;
 };
 
 }  // namespace game

@@ -40,6 +40,23 @@ class AirTest : public vehicletest::VehicleTest {
     aircontrol::ins = nullptr;
     VehicleTest::TearDown();
   }
+  // Another car model, active, with its own nitro effect; listed second among the models.
+  GameObject* second_car(RigidBody** rb_out) {
+    GameObject* c = w.create_object("Car 05");
+    c->set_tag("Player");
+    c->set_position({30, 50, 0});
+    auto* rb = c->add_component<RigidBody>();
+    rb->use_gravity = false;
+    c->add_component<BoxCollider>()->size = {2, 1, 4};
+    c->add_component<VehicleController>();
+    GameObject* n = w.create_object("Exhaust Nitro", c);
+    n->set_tag("nitroparticle");
+    n->set_active(false);
+    w.wake(c);
+    ui->CarModle = {car, c};
+    if (rb_out) *rb_out = rb;
+    return c;
+  }
   aircontrol* air = nullptr;
   AudioSource* sound = nullptr;
   GameObject* first_fx = nullptr;
@@ -196,6 +213,52 @@ TEST_P(CutGas, FullBrakeAboveSixtyCutsTheGas) {
 INSTANTIATE_TEST_SUITE_P(Speeds, CutGas,
                          ::testing::Values(CutGasCase{1, 61, true}, CutGasCase{1, 60, false},
                                            CutGasCase{0.9f, 100, false}));
+
+TEST_F(AirTest, AnotherChosenCarIsBoostedWithItsOwnNitroEffect) {
+  make(false);
+  RigidBody* rb5 = nullptr;
+  GameObject* car5 = second_car(&rb5);
+  ui->ModleNum = 1;
+  frames(1);
+  EXPECT_EQ(air->Car, car) << "the scene's car is kept while it is driven";
+
+  // Only the chosen car model is active while a level is played.
+  car->set_active(false);
+  frames(1);
+  EXPECT_EQ(air->Car, car5);
+  EXPECT_EQ(air->carnitro, car5->child(0));
+  air->Spdup();
+  EXPECT_TRUE(car5->child(0)->active_self());
+  EXPECT_FALSE(fx->active_self());
+  const Vec3 v0 = rb5->velocity();
+  frames(5, World::kFixedStep);
+  EXPECT_NEAR(dot(rb5->velocity() - v0, car5->forward()), 5 * 25 * World::kFixedStep, 1e-2f);
+  air->Spdup1();
+  EXPECT_FALSE(car5->child(0)->active_self());
+}
+
+TEST_F(AirTest, WithoutAControllerTheActivePlayerCarIsTaken) {
+  make(false);
+  game::GLPlayUI::inst = nullptr;
+  air->Spdup();  // the effect is on when the driven car changes: it goes over
+  RigidBody* rb5 = nullptr;
+  GameObject* car5 = second_car(&rb5);
+  car->set_active(false);
+  frames(1);
+  EXPECT_EQ(air->Car, car5);
+  EXPECT_TRUE(car5->child(0)->active_self());
+  EXPECT_FALSE(fx->active_self());
+
+  // No active car at all: the last one is kept, and searched for again only now and then.
+  car5->set_active(false);
+  frames(1);
+  EXPECT_EQ(air->Car, car5);
+  car->set_active(true);
+  frames(1);
+  EXPECT_EQ(air->Car, car5);
+  seconds(0.3);
+  EXPECT_EQ(air->Car, car);
+}
 
 TEST_F(AirTest, ACarWithoutANitroEffectStillBoosts) {
   make(false);
