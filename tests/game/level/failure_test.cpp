@@ -1,6 +1,8 @@
 // Failure zones, the revive offer and its bar, the delayed failure and the revive.
 #include "tests/game/level/level_fixture.h"
 
+#include "game/level/ReviveOffer.h"
+
 using namespace engine;
 using game::GCFailScript;
 namespace keys = game::keys;
@@ -208,6 +210,44 @@ TEST_F(FailureTest, ReviveWithAnotherArgumentKeepsTheVideoFlag) {
   ui->revivebool = true;
   fail->revivefunctionality(1);
   EXPECT_TRUE(ui->revivebool);
+}
+
+TEST_F(FailureTest, TheOfferPanelShowsWhileTheBarRunsAndHidesWhenItEnds) {
+  GameObject* offer_panel = object("Revive Offer", false);
+  auto* offer = add<game::ReviveOffer>("Offer");
+  offer->panel = offer_panel;
+  lives(0);
+  fail->Speed = 2;
+  fail->on_trigger_enter(*player);
+  seconds(0.45);
+  EXPECT_FALSE(offer_panel->active_self());
+  seconds(0.1);
+  EXPECT_TRUE(offer_panel->active_self());
+  EXPECT_FALSE(ui->fail_panel->active_self());
+  seconds(0.2);
+  EXPECT_GT(ui->revivefillimage->fill_amount(), 0.2f);
+  // Run out: the offer goes, the failure panel comes 0.1 real seconds later.
+  seconds(0.4);
+  EXPECT_FALSE(ui->rslider);
+  EXPECT_FALSE(offer_panel->active_self());
+  seconds(0.15);
+  EXPECT_TRUE(ui->fail_panel->active_self());
+
+  // A revive during the next offer closes it as well.
+  fail->on_trigger_enter(*player);
+  seconds(0.6);
+  ASSERT_TRUE(offer_panel->active_self());
+  fail->revivefunctionality(0);
+  frames(1);
+  EXPECT_FALSE(offer_panel->active_self());
+
+  // Without a live controller there is no offer to show.
+  ui->rslider = true;
+  frames(1);
+  ASSERT_TRUE(offer_panel->active_self());
+  game::GLPlayUI::inst = nullptr;
+  frames(1);
+  EXPECT_FALSE(offer_panel->active_self());
 }
 
 TEST_F(FailureTest, MissingGameplayControllerIsLoggedNotFatal) {
