@@ -25,6 +25,8 @@ CONTENT = os.path.join(REPO, "content")
 # Folders this generator owns: everything in them is rewritten.
 OWNED = ["prefabs", "levels"]
 SCENES = ["GameMode.json", "MM.json", "ZvMainMenu.json"]
+# Bindings with this component name act on the target object itself (the scene loader's rule).
+OBJECT_BINDING = "GameObject"
 
 
 def build():
@@ -80,6 +82,13 @@ def check_registry(files):
                 vals = v if isinstance(v, list) else [v]
                 for b in vals:
                     if isinstance(b, dict) and "op" in b:
+                        if b.get("component") == OBJECT_BINDING:
+                            # Acts on the target object itself: show or hide it.
+                            if b["op"] != "SetActive" or not isinstance(b.get("arg"), bool):
+                                problems.append("%s: %s: object binding '%s' takes SetActive "
+                                                "with true or false" % (where, obj.get("name"),
+                                                                        b["op"]))
+                            continue
                         bc = classes.get(b.get("component", ""))
                         if b.get("component") and bc is None:
                             problems.append("%s: binding class '%s' unknown" % (where,

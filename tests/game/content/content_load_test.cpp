@@ -23,6 +23,9 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/render_data.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/image.h"
 #include "engine/vehicle/vehicle_controller.h"
 
 namespace {
@@ -291,6 +294,53 @@ TEST_F(ContentTest, GameplaySceneControllersHaveEveryReference) {
       EXPECT_FALSE(t->active_in_hierarchy()) << list << "[" << i << "] stays a template";
     }
   }
+}
+
+// "Class.Op" of each binding, with "@name" of its target object.
+std::vector<std::string> calls(const std::vector<engine::Binding>& list) {
+  std::vector<std::string> out;
+  for (const auto& b : list)
+    out.push_back(b.component + "." + b.op + "@" + (b.target ? b.target->name() : "(none)"));
+  return out;
+}
+using Calls = std::vector<std::string>;
+
+TEST_F(ContentTest, HeldControlsAndTheReviveOfferAreBound) {
+  engine::World w;
+  load_game_mode(w);
+  auto trigger_of = [](engine::GameObject* o) {
+    return o ? o->get_component<engine::EventTrigger>() : nullptr;
+  };
+  // The nitro button is the boost button; the brake assist holds both brakes.
+  auto* boost = trigger_of(w.find_path("Driving Controls/Buttons/Nitro"));
+  ASSERT_NE(boost, nullptr);
+  EXPECT_EQ(calls(boost->down_calls), Calls{"aircontrol.Spdup@Air Control"});
+  EXPECT_EQ(calls(boost->up_calls), Calls{"aircontrol.Spdup2@Air Control"});
+  auto* brake = trigger_of(w.find_path("Driving Controls/Buttons/Brake Assist"));
+  ASSERT_NE(brake, nullptr);
+  EXPECT_EQ(calls(brake->down_calls),
+            (Calls{"aircontrol.Spddown@Air Control", "nos.OnBrakePointerDown@Nitro"}));
+  EXPECT_EQ(calls(brake->up_calls),
+            (Calls{"aircontrol.Spddown1@Air Control", "nos.OnBrakePointerUp@Nitro"}));
+
+  // The revive bar and its button sit on the offer panel, which starts hidden; the button only
+  // asks the controller (which asks the ad service itself).
+  engine::Component* offer = only(w, "ReviveOffer");
+  ASSERT_NE(offer, nullptr);
+  engine::GameObject* panel = object_field(*offer, "panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->active_self());
+  engine::Component* ui = only(w, "GLPlayUI");
+  ASSERT_NE(ui, nullptr);
+  const engine::FieldAccess* bar_field = ui->class_info()->field("revivefillimage");
+  engine::Value bar = bar_field->get(ui);
+  auto* bar_image = std::get_if<engine::Component*>(&bar);
+  ASSERT_TRUE(bar_image && *bar_image);
+  EXPECT_EQ((*bar_image)->game_object().parent(), panel);
+  engine::GameObject* revive = w.find_path("zor_canvas/Revive Offer/Revive");
+  ASSERT_NE(revive, nullptr);
+  EXPECT_EQ(calls(revive->get_component<engine::Button>()->on_click),
+            (Calls{"GLPlayUI.revivefunctionality@Game Manager", "Btn_Click.Click@Click Sound"}));
 }
 
 TEST_F(ContentTest, CarsCarryTheirPartsAndLookDistinct) {

@@ -226,17 +226,23 @@ def build(write_prefab):
     fail_lvl = fl.add(label("Level", "1", pos=(-200, 0), size=(180, 50), font=30))
     fail_time = fl.add(label("Time", "0:00", pos=(0, 0), size=(180, 50), font=30))
     fail_stunts = fl.add(label("Stunts", "0", pos=(200, 0), size=(180, 50), font=30))
-    revive_bar = failp.add(image("Revive Bar", "revive_bar", anchor=(0.5, 0.5),
-                                 size=(500, 36), color=GREEN, fill=0.0))
-    failp.add(button("Revive", "REVIVE (VIDEO)",
-                     clicked(Bind(ui, "GLPlayUI", "revivefunctionality", 0),
-                             Bind(ads, "Adscaller", "ShowRewardedVideo")),
-                     anchor=(0.5, 0.38), size=(340, 80), color=GREEN))
     failp.add(button("Restart", "RESTART", clicked(Bind(ui, "GLPlayUI", "restart_skip"),
                                                    Bind(ui, "GLPlayUI", "OnRestart")),
                      anchor=(0.4, 0.22), size=(240, 80), color=ORANGE))
     failp.add(button("Home", "HOME", clicked(Bind(ui, "GLPlayUI", "OnHome")),
                      anchor=(0.6, 0.22), size=(240, 80), color=BLUE))
+
+    # The revive offer: shown by `ReviveOffer` while the bar runs (the failure panel comes only
+    # once it has run out). The revive button's operation asks the ad service for the video.
+    offer = hud.add(panel("Revive Offer", anchor=(0.5, 0.5), size=(620, 300),
+                          color=(0.15, 0, 0, 0.8), active=False))
+    offer.add(label("Title", "CONTINUE?", anchor=(0.5, 0.82), size=(560, 70), font=44,
+                    color=YELLOW))
+    revive_bar = offer.add(image("Revive Bar", "revive_bar", anchor=(0.5, 0.55),
+                                 size=(500, 36), color=GREEN, fill=0.0))
+    offer.add(button("Revive", "REVIVE (VIDEO)",
+                     clicked(Bind(ui, "GLPlayUI", "revivefunctionality", 0)),
+                     anchor=(0.5, 0.22), size=(340, 80), color=GREEN))
 
     # Completion panel with its reward panel; its appearance clip starts the star display and
     # with it the count-up that credits the reward.
@@ -301,6 +307,20 @@ def build(write_prefab):
     afterburn = nitro.add(image("Afterburn", "afterburn", size=(160, 160),
                                 color=(0.3, 0.6, 1, 0.6), active=False))
     nitro.c("nos", NOSButton=CRef(nitro, "VehicleButton"), afterburn=afterburn)
+    # The nitro button is also the boost button: held, the boost aid pushes (with the nitro
+    # sound and the car's flame); let go, it ends half a second later. The button and `nos`
+    # take the press themselves, so the nitro needs no binding of its own here.
+    nitro.c("EventTrigger", on_pointer_down=[Bind(air, "aircontrol", "Spdup")],
+            on_pointer_up=[Bind(air, "aircontrol", "Spdup2")])
+    # The brake assist: held, it damps the car towards a crawl and raises the car's drag.
+    brake_assist = btns.add(image("Brake Assist", "brake_assist", anchor=(1, 0),
+                                  pos=(-440, 100), size=(130, 130), color=(1, 0.4, 0.3, 0.6),
+                                  hit=True))
+    brake_assist.c("EventTrigger",
+                   on_pointer_down=[Bind(air, "aircontrol", "Spddown"),
+                                    Bind(nitro, "nos", "OnBrakePointerDown")],
+                   on_pointer_up=[Bind(air, "aircontrol", "Spddown1"),
+                                  Bind(nitro, "nos", "OnBrakePointerUp")])
     boost_glow = btns.add(image("Boost Glow", "boost_glow", anchor=(1, 0), pos=(-110, 320),
                                 size=(170, 170), color=(0.3, 0.6, 1, 0.4)))
     wheel = btns.add(image("Steering Wheel", "steering_wheel", anchor=(0, 0), pos=(160, 160),
@@ -459,6 +479,7 @@ def build(write_prefab):
                  timer_text=CRef(tt_text, "Text"))
     fail_caller.c("GCFailScript", FailPanel=None, rcpanel=None, vhcam=None, revivefill=None,
                   Speed=0.035)
+    fail_caller.c("ReviveOffer", panel=offer)
     air.c("aircontrol", Car=car_insts[0], nossound=nos_sound, vhccanvas=vhc_canvas,
           carrrr=boost_glow, DampingVelocity=5.0)
 

@@ -31,10 +31,7 @@ def main_menu_scene():
     menu.add(label("Title", "STUNT DRIVE", anchor=(0.5, 0.7), size=(900, 120), font=80))
     # `LoadingGP` grows its bar by Speed per frame: 0.02 fills it in 50 frames.
     loader = ui.add(loading_screen("Loading GP", "LoadingGP", "GameMode", 0.02, active=False))
-    # Bindings cannot switch an object on by themselves yet; a disabled `Cut_Scene_Control`
-    # (no timers of its own) lends its "show the skip object" operation to show the loading
-    # screen, whose loader then starts on its first frame.
-    shower = Obj("Play Flow").c("Cut_Scene_Control", False, CutScene=None, Skip=loader)
-    menu.add(button("Play", "PLAY", [Bind(shower, "Cut_Scene_Control", "SkipBtn")],
+    # Play shows the loading screen, whose loader then starts on its first frame.
+    menu.add(button("Play", "PLAY", [Bind(loader, "GameObject", "SetActive", True)],
                     anchor=(0.5, 0.4), size=(320, 100), color=GREEN, font=40))
-    return [rv, ads, shower, ui], loader, menu
+    return [rv, ads, ui], loader, menu
