@@ -24,8 +24,11 @@
 #include "engine/render/render_data.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_input.h"
+#include "engine/vehicle/vehicle_button.h"
 #include "engine/vehicle/vehicle_controller.h"
 
 namespace {
@@ -341,6 +344,43 @@ TEST_F(ContentTest, HeldControlsAndTheReviveOfferAreBound) {
   ASSERT_NE(revive, nullptr);
   EXPECT_EQ(calls(revive->get_component<engine::Button>()->on_click),
             (Calls{"GLPlayUI.revivefunctionality@Game Manager", "Btn_Click.Click@Click Sound"}));
+}
+
+TEST_F(ContentTest, TouchesOnTheDrivingButtonsReachThem) {
+  engine::World w;
+  load_game_mode(w);
+  for (int i = 0; i < 15 * 60; ++i) w.frame(kFrame);  // past the intro: the controls are up
+  engine::Component* air = only(w, "aircontrol");
+  ASSERT_NE(air, nullptr);
+  auto flag = [&](const char* name) {
+    engine::Value v = air->class_info()->field(name)->get(air);
+    return std::get<bool>(v);
+  };
+  auto& in = w.input();
+  auto touch = [&](engine::GameObject* o) {
+    in.touches = {{0, engine::screen_rect_of(*o).center()}};
+    w.frame(kFrame);
+  };
+  auto lift = [&] {
+    in.touches.clear();
+    w.frame(kFrame);
+  };
+  for (const char* name : {"Gas", "Brake", "Handbrake", "Nitro", "Brake Assist"}) {
+    SCOPED_TRACE(name);
+    engine::GameObject* o = w.find_path(std::string("Driving Controls/Buttons/") + name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(w.service<engine::UiInput>().pick(engine::screen_rect_of(*o).center()), o);
+  }
+  engine::GameObject* nitro = w.find_path("Driving Controls/Buttons/Nitro");
+  touch(nitro);
+  EXPECT_TRUE(nitro->get_component<engine::VehicleButton>()->pressed);
+  EXPECT_TRUE(flag("boost"));
+  lift();
+  EXPECT_FALSE(nitro->get_component<engine::VehicleButton>()->pressed);
+  touch(w.find_path("Driving Controls/Buttons/Brake Assist"));
+  EXPECT_TRUE(flag("brake"));
+  lift();
+  EXPECT_FALSE(flag("brake"));
 }
 
 TEST_F(ContentTest, CarsCarryTheirPartsAndLookDistinct) {
