@@ -69,7 +69,8 @@ engine::GameObject* aircontrol::driven_car() {
   engine::GameObject* found = nullptr;
   if (GLPlayUI* ui = gameplay::alive(GLPlayUI::inst)) {
     found = ui->chosen_car();
-  } else if (failed_search_at_ < 0 || world().real_time() - failed_search_at_ >= kCarSearchInterval) {
+  } else if (failed_search_at_ < 0 ||
+             world().real_time() - failed_search_at_ >= kCarSearchInterval) {
     found = world().find_with_tag("Player");
     failed_search_at_ = found ? -1 : world().real_time();
   }
