@@ -8,6 +8,7 @@
 #include "game/gameplay/GLPlayUI.h"
 #include "game/level/GCFailScript.h"
 #include "game/level/level_refs.h"
+#include "game/gameplay/gameplay_refs.h"
 
 namespace game {
 
@@ -19,17 +20,14 @@ constexpr const char* kMainMenuScene = "ZvMainMenu";
 
 // The service's completion callback goes to whichever RewardedVideo is registered and alive.
 void video_completed() {
-  engine::World* w = engine::World::current();
-  RewardedVideo* rv = RewardedVideo::instance;
-  if (rv && w && w->is_live(rv) && !rv->destroyed()) rv->onRewardedVideoAdCompleted();
+  if (RewardedVideo* rv = gameplay::alive(RewardedVideo::instance)) rv->onRewardedVideoAdCompleted();
   else engine::debug_log("rewarded video completed with no RewardedVideo alive");
 }
 }  // namespace
 
 void RewardedVideo::awake() {
-  RewardedVideo* earlier = instance;
-  const bool earlier_alive = earlier && earlier != this && world().is_live(earlier) &&
-                             !earlier->destroyed() && earlier->game_object().persistent();
+  RewardedVideo* earlier = gameplay::alive(instance);
+  const bool earlier_alive = earlier && earlier != this && earlier->game_object().persistent();
   if (earlier_alive) {
     // The start-up scene came up again: the one kept across scene loads stays registered; this
     // one stays idle and goes with its scene.

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/vehicle/vehicle_button.h"
 #include "game/level/player_Car.h"
+#include "game/gameplay/gameplay_refs.h"
 
 namespace game {
 
@@ -11,9 +12,7 @@ void install_nitro_mode() {
   // The nitro button rewrites the car's nitro flag from its pressed state every frame, whichever
   // control pressed it.
   engine::VehicleButton::nitro_hook = [](bool pressed) {
-    player_Car* car = player_Car::inst;
-    engine::World* w = engine::World::current();
-    if (car && w && w->is_live(car) && !car->destroyed()) car->nosbol = pressed;
+    if (player_Car* car = gameplay::alive(player_Car::inst)) car->nosbol = pressed;
   };
 }
 

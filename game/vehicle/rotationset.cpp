@@ -14,6 +14,7 @@
 #include "game/gameplay/GLPlayUI.h"
 #include "game/level/level_refs.h"
 #include "game/state/keys.h"
+#include "game/gameplay/gameplay_refs.h"
 
 namespace game {
 
@@ -37,8 +38,8 @@ void rotationset::install_camera_hook() {
 }
 
 bool rotationset::side_camera(engine::VehicleCamera& camera, float dt) {
-  rotationset* r = instance;
-  if (!r || !camera.world().is_live(r) || r->destroyed() || !r->orbitonff) return false;
+  rotationset* r = gameplay::alive(instance);
+  if (!r || !r->orbitonff) return false;
   if (r->inair && camera.orbit_yaw > -90) {
     camera.orbit_yaw -= dt * 70;
     if (camera.orbit_yaw <= -90) r->inair = false;
