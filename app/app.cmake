@@ -5,24 +5,6 @@
 
 add_executable(stuntdrive ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 
-# Object modules defined anywhere under a folder (game areas come and go; none is named here).
-function(stunt_object_modules_under dir out)
-  set(found "")
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(t ${targets})
-    get_target_property(type ${t} TYPE)
-    if(type STREQUAL "OBJECT_LIBRARY")
-      list(APPEND found ${t})
-    endif()
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    stunt_object_modules_under(${sub} below)
-    list(APPEND found ${below})
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 stunt_object_modules_under(${PROJECT_SOURCE_DIR}/engine engine_modules)
 stunt_object_modules_under(${PROJECT_SOURCE_DIR}/game game_modules)
 # Modules that need a window (named *_desktop) stay out of the headless runner.
