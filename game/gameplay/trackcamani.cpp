@@ -20,23 +20,29 @@ void trackcamani::start() {
   invoke("set", 0.5f);
 }
 
-void trackcamani::set() {
+void flyover_set(engine::Component& self, engine::GameObject*& panelnew,
+                 engine::GameObject*& deadlytracktxt, engine::GameObject*& stuntracetracktxt,
+                 engine::GameObject*& vhcam, bool show_panel, const char* log_line) {
   GLPlayUI* ui = gameplay::alive(GLPlayUI::inst);
   if (!ui) {
-    gameplay::report(*this, "no gameplay controller is live");
+    gameplay::report(self, "no gameplay controller is live");
     return;
   }
   panelnew = ui->Startraceview;
   deadlytracktxt = ui->Deadlytxt_startview;
   stuntracetracktxt = ui->Stuntstxt_startview;
   vhcam = ui->vhc_cam;
-  set_active(panelnew, true, *this, "panelnew");
-  int32_t mode = keys::modeset.get(world().prefs());
-  if (mode == 1) set_active(deadlytracktxt, true, *this, "deadlytracktxt");
-  if (mode == 0) set_active(stuntracetracktxt, true, *this, "stuntracetracktxt");
-  engine::debug_log("off vhc cam");
-  set_active(vhcam, false, *this, "vhcam");
+  if (show_panel) set_active(panelnew, true, self, "panelnew");
+  int32_t mode = keys::modeset.get(self.world().prefs());
+  if (mode == 1) set_active(deadlytracktxt, true, self, "deadlytracktxt");
+  if (mode == 0) set_active(stuntracetracktxt, true, self, "stuntracetracktxt");
+  engine::debug_log(log_line);
+  set_active(vhcam, false, self, "vhcam");
   set_active(ui->vhc_btns, false, *ui, "vhc_btns");
+}
+
+void trackcamani::set() {
+  flyover_set(*this, panelnew, deadlytracktxt, stuntracetracktxt, vhcam, true, "off vhc cam");
 }
 
 void trackcamani::cams() {

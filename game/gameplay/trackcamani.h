@@ -35,4 +35,12 @@ class trackcamani : public engine::Component {
   void aniend();
 };
 
+// The set-up both fly-overs make 0.5 s in: take the start view panel, its two titles and the
+// vehicle camera from the gameplay controller, show the start view when asked, show the title of
+// the mode (deadly or stunts; mega ramp shows neither), write the fly-over's log line and switch
+// the driving camera and buttons off.
+void flyover_set(engine::Component& self, engine::GameObject*& panelnew,
+                 engine::GameObject*& deadlytracktxt, engine::GameObject*& stuntracetracktxt,
+                 engine::GameObject*& vhcam, bool show_panel, const char* log_line);
+
 }  // namespace game

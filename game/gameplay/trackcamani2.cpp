@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "game/gameplay/GLPlayUI.h"
 #include "game/gameplay/gameplay_refs.h"
+#include "game/gameplay/trackcamani.h"
 #include "game/state/keys.h"
 
 namespace game {
@@ -37,22 +38,8 @@ void trackcamani2::on_enable() {
 }
 
 void trackcamani2::set() {
-  GLPlayUI* ui = gameplay::alive(GLPlayUI::inst);
-  if (!ui) {
-    gameplay::report(*this, "no gameplay controller is live");
-    return;
-  }
   // The start view panel is taken but left as it is; this fly-over shows only the title.
-  panelnew = ui->Startraceview;
-  deadlytracktxt = ui->Deadlytxt_startview;
-  stuntracetracktxt = ui->Stuntstxt_startview;
-  vhcam = ui->vhc_cam;
-  int32_t mode = keys::modeset.get(world().prefs());
-  if (mode == 1) set_active(deadlytracktxt, true, *this, "deadlytracktxt");
-  if (mode == 0) set_active(stuntracetracktxt, true, *this, "stuntracetracktxt");
-  engine::debug_log("off vhcc");
-  set_active(vhcam, false, *this, "vhcam");
-  set_active(ui->vhc_btns, false, *ui, "vhc_btns");
+  flyover_set(*this, panelnew, deadlytracktxt, stuntracetracktxt, vhcam, false, "off vhcc");
 }
 
 void trackcamani2::skipbtnon() {
