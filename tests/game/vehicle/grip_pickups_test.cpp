@@ -245,6 +245,13 @@ TEST_F(GripTest, GripModeSwitchesOnInTheSecondGroundedFrame) {
   frames(1);
   EXPECT_TRUE(grip->gripdown);
   EXPECT_FLOAT_EQ(body->angular_drag, 0.05f);
+  // Once the grounded counter has passed 100, leaving a "lose" zone keeps grip mode off for as
+  // long as the car stays on the ground.
+  grip->timer = 100;
+  grip->on_trigger_exit(*zone("lose"));
+  frames(3);
+  EXPECT_TRUE(grip->any_wheel_grounded());
+  EXPECT_FALSE(grip->gripdown);
 }
 
 TEST_F(GripTest, HighSpeedEffectFollowsTheModesThreshold) {
