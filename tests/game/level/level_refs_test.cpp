@@ -1,5 +1,7 @@
 // Registration fields read through live_instance: only a live component of the registered class
 // counts.
+#include <algorithm>
+
 #include "tests/game/level/level_fixture.h"
 
 namespace {
@@ -17,6 +19,22 @@ TEST_F(RefsTest, AStaleFieldWhoseAddressNowHoldsAnotherClassIsNotLive) {
   EXPECT_EQ(game::live_instance(ui, "GLPlayUI"), ui);
   w.destroy(ui_obj);
   EXPECT_EQ(game::live_instance(ui, "GLPlayUI"), nullptr);
+}
+
+TEST_F(RefsTest, AMissingRegistrationIsReportedOncePerSceneLoad) {
+  auto count = [] {
+    const auto& lines = engine::Log::instance().lines();
+    return std::count(lines.begin(), lines.end(), std::string("no live player_Car in the scene"));
+  };
+  game::player_Car* none = nullptr;
+  game::live_instance(none, "player_Car");
+  game::live_instance(none, "player_Car");
+  EXPECT_EQ(count(), 1);
+  // A reloaded level reports what it misses again.
+  w.register_scene("Empty", engine::SceneSource{nullptr, [](engine::World&, std::string&) { return true; }});
+  ASSERT_TRUE(w.load_scene_now("Empty"));
+  game::live_instance(none, "player_Car");
+  EXPECT_EQ(count(), 2);
 }
 
 }  // namespace
