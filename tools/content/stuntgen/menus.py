@@ -3,6 +3,27 @@ first, minimal "ZvMainMenu" (a play button that shows the loading screen of "Gam
 
 from .core import Obj, Bind, CRef
 from .ui import canvas, panel, label, slider, button, group, BLUE, GREEN, WHITE
+from . import garage_ui, menu_extras
+
+
+class MenuCtx:
+    """What the builders of the main menu share: the scene's roots, the menu canvas and its
+    panels by key ("main", "carsel", "settings", ...). The menu builds its own panels first;
+    the garage (`garage_ui.build`) and the rewards, profile and settings (`menu_extras.build`)
+    then fill the panels they own and add their own roots."""
+
+    def __init__(self, roots, ui):
+        self.roots = roots
+        self.canvas = ui
+        self.panels = {}
+
+    def panel(self, key, name, **kw):
+        """The panel under that key; made (inactive, full screen) under the canvas if missing."""
+        if key not in self.panels:
+            kw.setdefault("fill", True)
+            kw.setdefault("active", False)
+            self.panels[key] = self.canvas.add(panel(name, **kw))
+        return self.panels[key]
 
 
 def loading_screen(name, component, next_scene, speed, active=True, enabled=True):
@@ -34,4 +55,9 @@ def main_menu_scene():
     # Play shows the loading screen, whose loader then starts on its first frame.
     menu.add(button("Play", "PLAY", [Bind(loader, "GameObject", "SetActive", True)],
                     anchor=(0.5, 0.4), size=(320, 100), color=GREEN, font=40))
-    return [rv, ads, ui], loader, menu
+    roots = [rv, ads, ui]
+    ctx = MenuCtx(roots, ui)
+    ctx.panels["main"] = menu
+    garage_ui.build(ctx)
+    menu_extras.build(ctx)
+    return roots, loader, menu
