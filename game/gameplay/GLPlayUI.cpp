@@ -267,6 +267,11 @@ void GLPlayUI::bonus_level() {
   invoke("bonusoff", 5);
 }
 
+void GLPlayUI::skiphandover() {
+  set_active(RcPanel, true, *this, "RcPanel");
+  bonus_level();
+}
+
 void GLPlayUI::bonusoff() {
   set_active(bonusins, false, *this, "bonusins");
   timerbool = true;
@@ -405,6 +410,8 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.field("bonuswin", &GLPlayUI::bonuswin);
   c.field("skipbool", &GLPlayUI::skipbool);
   c.field("completed_level", &GLPlayUI::completed_level);
+  c.field("level_finished", &GLPlayUI::level_finished);
+  c.field("level_failed", &GLPlayUI::level_failed);
 
   c.instance_field("inst", &GLPlayUI::inst);
   c.static_field("isnextClick", &cross_scene::isnextClick);
@@ -426,6 +433,7 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.op("speedresuce", &GLPlayUI::speedresuce);
   c.op("speedinc", &GLPlayUI::speedinc);
   c.op("vhccam_off", &GLPlayUI::vhccam_off);
+  c.op("skiphandover", &GLPlayUI::skiphandover);
 
   c.op("Anicam", &GLPlayUI::Anicam);
   c.op("three", &GLPlayUI::three);
