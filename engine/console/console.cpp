@@ -286,6 +286,16 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
         case PrintKind::TimeScale: say("timescale = " + console::format_float(world.time_scale())); return true;
         case PrintKind::Scene: say("scene = " + console::quote(world.active_scene_name())); return true;
         case PrintKind::Clock: say("clock = " + world.clock().now().to_string()); return true;
+        case PrintKind::Pressable: {
+          if (!ad.pressable) {
+            error = not_available("print pressable", "UI module");
+            return false;
+          }
+          const std::vector<std::string> list = ad.pressable(world);
+          say("pressable: " + std::to_string(list.size()));
+          for (const std::string& s : list) say("  " + s);
+          return true;
+        }
         case PrintKind::Ref: break;
       }
       Place p;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -30,6 +31,9 @@ struct ConsoleAdapters {
   /// Check that an object can be seen (active in the hierarchy, not covered at its centre);
   /// `why` says why not.
   std::function<std::string(GameObject& o, std::string& why)> visible;
+  /// List what a finger could press now, one entry per element: its path from the root with a
+  /// slash in front, then the classes that take the press ("/Panels/PausePanel/Resume  (Button)").
+  std::function<std::vector<std::string>(World& world)> pressable;
   /// Return the slider component of an object, or null.
   std::function<Component*(GameObject& o)> find_slider;
   /// Return whether a component is a slider.

@@ -255,6 +255,7 @@ struct Parser {
         if (w[1].text == "timescale") { c.print = PrintKind::TimeScale; return true; }
         if (w[1].text == "scene") { c.print = PrintKind::Scene; return true; }
         if (w[1].text == "clock") { c.print = PrintKind::Clock; return true; }
+        if (w[1].text == "pressable") { c.print = PrintKind::Pressable; return true; }
       }
       if (w.size() != 2) return fail("expected 'print REF'");
       return ref(1);

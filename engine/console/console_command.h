@@ -37,7 +37,7 @@ enum class ExpectKind {
 enum class PrefKind { Any, Int, Float, String };
 
 /// What `print` prints.
-enum class PrintKind { Ref, Pref, TimeScale, Scene, Clock };
+enum class PrintKind { Ref, Pref, TimeScale, Scene, Clock, Pressable };
 
 struct Command {
   int line = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/hit_test.h"
+#include "engine/ui/pointer.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_input.h"
 
@@ -37,11 +38,24 @@ std::string visible(GameObject& o, std::string& why) {
   return {};
 }
 
+std::vector<std::string> pressable(World& w) {
+  std::vector<std::string> out;
+  for (GameObject* o : pressable_elements(w)) {
+    std::string classes;
+    for (auto& c : o->components())
+      if (dynamic_cast<PointerHandler*>(c.get()) && c->is_active_and_enabled())
+        classes += (classes.empty() ? "" : ", ") + c->class_name();
+    out.push_back("/" + o->path() + "  (" + classes + ")");
+  }
+  return out;
+}
+
 [[maybe_unused]] const bool registered = [] {
   ConsoleAdapters& a = console_adapters();
   a.click = click;
   a.tap = tap;
   a.visible = visible;
+  a.pressable = pressable;
   a.find_slider = [](GameObject& o) -> Component* { return o.get_component<Slider>(); };
   a.is_slider = [](const Component& c) { return dynamic_cast<const Slider*>(&c) != nullptr; };
   a.set_slider = [](Component& c, float v) -> std::string {

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 
@@ -148,6 +149,10 @@ Reach reach(const GameObject& o) {
       return r;
     }
   }
+  if (auto* s = o.get_component<Slider>(); s && !s->interactable) {
+    r.why = "not interactable";
+    return r;
+  }
   if (!o.get_component<RectTransform>()) {
     r.why = "it has no RectTransform, so no press can land on it";
     return r;
@@ -163,6 +168,22 @@ Reach reach(const GameObject& o) {
   }
   r.why = hit.top ? "covered by " + slash(*hit.top) : "it takes no presses";
   return r;
+}
+
+std::vector<GameObject*> pressable_elements(const World& w) {
+  std::vector<GameObject*> out;
+  const UiInput* ui = w.find_service<UiInput>();
+  if (!ui) return out;
+  for (RectTransform* r : ui->elements()) {
+    if (!r->is_active_and_enabled()) continue;
+    GameObject& o = r->game_object();
+    if (has_handler(o) && reach(o).ok) out.push_back(&o);
+  }
+  std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) {
+    return order_key(*a) < order_key(*b);
+  });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 Reach visibility(const GameObject& o) {
