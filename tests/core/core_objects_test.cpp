@@ -90,6 +90,41 @@ TEST_F(Objects, LookupsSeeActiveObjectsOnlyExceptByIndexAndPath) {
   EXPECT_EQ(resume->path(), "Canvas/Pause/Resume");
 }
 
+TEST_F(Objects, LookupsFollowRenamesRetagsMovesAndDestroys) {
+  // Several objects share a name and a tag: the first active one in scene order wins.
+  GameObject* a = w.create_object("Car");
+  GameObject* b = w.create_object("Car");
+  GameObject* p = w.create_object("Holder");
+  for (GameObject* o : {a, b}) o->set_tag("Player");
+  w.wake(a);
+  w.wake(b);
+  w.wake(p);
+  EXPECT_EQ(w.find("Car"), a);
+  EXPECT_EQ(w.find_all_with_tag("Player"), (std::vector<GameObject*>{a, b}));
+  b->set_sibling_index(0);
+  EXPECT_EQ(w.find("Car"), b);
+  EXPECT_EQ(w.find_with_tag("Player"), b);
+  b->set_tag("Ghost");
+  b->set_name("Spare");
+  EXPECT_EQ(w.find_with_tag("Player"), a);
+  EXPECT_EQ(w.find("Car"), a);
+  EXPECT_EQ(w.find("Spare"), b);
+  EXPECT_EQ(w.find_with_tag("Ghost"), b);
+  // Moved under an inactive parent, gone; the copy of a tagged object is found too.
+  p->set_active(false);
+  a->set_parent(p);
+  EXPECT_EQ(w.find("Car"), nullptr);
+  GameObject* copy = w.instantiate(*b, nullptr);
+  w.destroy(b);
+  EXPECT_EQ(w.find_with_tag("Ghost"), copy);
+  EXPECT_EQ(w.find_all_with_tag("Untagged"), (std::vector<GameObject*>{}));
+  w.destroy(copy);
+  EXPECT_EQ(w.find("Spare"), nullptr);
+  EXPECT_EQ(w.find_with_tag("Ghost"), nullptr);
+  p->set_active(true);
+  EXPECT_EQ(w.find("Car"), a);
+}
+
 TEST_F(Objects, HookOrderOnWakeActivationAndDeactivation) {
   GameObject* a = w.create_object("a");
   a->add_component<Recorder>();
