@@ -99,16 +99,31 @@ void World::run_between_frames(const std::function<void()>& f) {
 }
 
 void World::run_starts() {
-  // Starts triggered by other starts are appended and run in the same pass.
+  // Starts triggered by other starts are appended and run in the same pass. Components that a
+  // start creates or wakes are one generation later than it; past kMaxStartDepth generations
+  // they begin next frame, so content whose start copies itself cannot keep one pass running.
+  in_starts_ = true;
+  bool deferred = false;
   for (size_t i = 0; i < pending_starts_.size(); ++i) {
     Component* c = pending_starts_[i];
     c->pending_start_ = false;
     if (c->destroyed_ || c->started_ || !c->live_enabled_) continue;
     c->started_ = true;
+    start_generation_ = c->start_generation_;
+    const size_t waiting = next_starts_.size();
     c->start();
+    if (next_starts_.size() > waiting && !deferred) {
+      deferred = true;
+      log_error("start of " + c->class_name() + " on '" + c->object_->name_ + "' woke components " +
+                std::to_string(kMaxStartDepth) +
+                " starts deep; they start next frame (does content copy itself?)");
+    }
     make_live(*c);
   }
+  in_starts_ = false;
+  start_generation_ = 0;
   pending_starts_.clear();
+  pending_starts_.swap(next_starts_);
 }
 
 void World::run_fixed_step() {
@@ -255,7 +270,8 @@ void World::on_attached(GameObject& o, Component* c) {
 
 void World::enable_component(Component& c) {
   if (c.destroyed_) return;
-  if (!c.awoken_) {
+  const bool fresh = !c.awoken_;
+  if (fresh) {
     c.awoken_ = true;
     c.awake();
   }
@@ -265,6 +281,15 @@ void World::enable_component(Component& c) {
     c.on_enable();
     if (!c.started_ && !c.pending_start_) {
       c.pending_start_ = true;
+      c.start_generation_ = 0;
+      if (in_starts_ && fresh) {
+        if (start_generation_ + 1 < kMaxStartDepth) {
+          c.start_generation_ = static_cast<uint8_t>(start_generation_ + 1);
+        } else {
+          next_starts_.push_back(&c);
+          return;
+        }
+      }
       pending_starts_.push_back(&c);
     }
   }
@@ -371,8 +396,10 @@ void World::free_components(GameObject* o) {
     cancel_all_of(c.get());
     live_.erase(c.get());
     if (c->pending_start_) {
-      auto it = std::find(pending_starts_.begin(), pending_starts_.end(), c.get());
-      if (it != pending_starts_.end()) pending_starts_.erase(it);
+      for (auto* list : {&pending_starts_, &next_starts_}) {
+        auto it = std::find(list->begin(), list->end(), c.get());
+        if (it != list->end()) list->erase(it);
+      }
       c->pending_start_ = false;
     }
   }
@@ -572,11 +599,17 @@ GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRe
     o->components_.push_back(std::move(copy));
     live_.insert(o->components_.back().get());
   }
-  for (auto& ch : src.children_) copy_subtree(*ch, o, remap);
+  // Only the children the source has now: never the copies this walk adds.
+  for (size_t i = 0, n = src.children_.size(); i < n; ++i) copy_subtree(*src.children_[i], o, remap);
   return o;
 }
 
 GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
+  if (parent && parent->is_descendant_of(&tmpl)) {
+    log_error("instantiate: '/" + tmpl.path() + "' cannot be copied under '/" + parent->path() +
+              "', which lies inside it");
+    return nullptr;
+  }
   RefRemap remap;
   GameObject* copy = copy_subtree(tmpl, parent, remap);
   for (auto& [src, dst] : remap.components) {

@@ -64,6 +64,8 @@ class World {
   static constexpr float kFixedStep = 0.02f;
   static constexpr int kMaxStepsPerFrame = 8;
   static constexpr float kMaxFrameDt = 1.0f / 3.0f;
+  /// Generations of starts one start pass runs (a start waking components is one generation).
+  static constexpr int kMaxStartDepth = 8;
 
   World();
   ~World();
@@ -115,7 +117,8 @@ class World {
   /// Destroy an object at the end of the frame (at once outside a frame).
   void destroy(GameObject* o);
   /// Copy a subtree with its components and fields under parent; references that pointed into
-  /// the template point into the copy. The copy is woken.
+  /// the template point into the copy. The copy is woken. Null (and a logged error) when parent
+  /// is tmpl or lies inside it.
   GameObject* instantiate(const GameObject& tmpl, GameObject* parent);
   /// Keep a root object across scene loads.
   void make_persistent(GameObject* root);
@@ -316,6 +319,9 @@ class World {
   HookList fixed_list_{{}, Component::kHookFixed};
   bool lists_dirty_ = false;  // some listed component stopped being live
   std::vector<Component*> pending_starts_;
+  std::vector<Component*> next_starts_;  // woken too many starts deep: they begin next frame
+  bool in_starts_ = false;
+  uint8_t start_generation_ = 0;  // of the start running now
   std::vector<GameObject*> pending_destroy_;
 
   // Delayed calls and routines.

@@ -258,4 +258,47 @@ TEST_F(Objects, BadLookupsAndUnknownOperationsAreHarmless) {
   EXPECT_EQ(r->pings, 5);
 }
 
+// Its start copies its own object: content whose level template holds the controller.
+class SelfCopier : public Component {
+ public:
+  void start() override { world().instantiate(game_object(), nullptr); }
+};
+STUNT_REGISTER_AS(SelfCopier, "SelfCopierTest") {}
+
+bool logged(size_t from, const std::string& piece) {
+  const auto& lines = Log::instance().lines();
+  for (size_t i = from; i < lines.size(); ++i)
+    if (lines[i].find(piece) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(Objects, CopyingASubtreeIntoItselfIsRefused) {
+  GameObject* level = w.create_object("Level");
+  GameObject* holder = w.create_object("Holder", w.create_object("Track", level));
+  w.wake(level);
+  size_t from = Log::instance().lines().size();
+  EXPECT_EQ(w.instantiate(*level, holder), nullptr);
+  EXPECT_EQ(w.instantiate(*level, level), nullptr);
+  EXPECT_TRUE(logged(from, "'/Level' cannot be copied under '/Level/Track/Holder'"));
+  EXPECT_EQ(holder->child_count(), 0u);
+  // Next to itself is fine, and the copy has exactly the template's children.
+  GameObject* copy = w.instantiate(*level->child(0), level);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(level->child_count(), 2u);
+  EXPECT_EQ(copy->child_count(), 1u);
+}
+
+TEST_F(Objects, AStartThatCopiesItselfEndsItsPass) {
+  GameObject* o = w.create_object("Level");
+  o->add_component<SelfCopier>();
+  w.wake(o);
+  size_t from = Log::instance().lines().size();
+  w.frame(0.02f);  // returns: the copies of copies wait for later frames
+  const size_t after_one = w.find_components<SelfCopier>().size();
+  EXPECT_EQ(after_one, static_cast<size_t>(World::kMaxStartDepth) + 1);
+  EXPECT_TRUE(logged(from, "they start next frame"));
+  w.frame(0.02f);
+  EXPECT_LE(w.find_components<SelfCopier>().size(), 2 * after_one);
+}
+
 }  // namespace
