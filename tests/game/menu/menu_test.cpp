@@ -4,6 +4,7 @@
 #include "tests/game/menu/menu_fixture.h"
 
 #include <climits>
+#include <cmath>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
@@ -337,6 +338,20 @@ TEST_F(MenuTest, TheFirstStartSetsFullVolumeOnceAndLaterStartsKeepThePlayersValu
   EXPECT_EQ(prefs().get_int("Lvl_try"), 0);
 }
 
+TEST_F(MenuTest, AStoredVolumeOutsideZeroToOneIsHeldAtItsEnds) {
+  struct Case {
+    float stored, volume;
+  };
+  const Case cases[] = {{-3.0f, 0.0f}, {7.0f, 1.0f}, {std::nanf(""), 1.0f}, {0.5f, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    prefs().set_int("First", 1);
+    prefs().set_float("sound", c.stored);
+    load_menu();
+    EXPECT_FLOAT_EQ(w.service<engine::Audio>().master_volume(), c.volume);
+  }
+}
+
 TEST_F(MenuTest, StartShowsTheStoredModesLevelGroup) {
   struct Case {
     int32_t modeset, timetrail;
@@ -382,6 +397,48 @@ TEST_F(MenuTest, TheComingSoonNoticeGoesAfterFourSeconds) {
   EXPECT_TRUE(m.comngsoon->active_self());
   seconds(0.2f);
   EXPECT_FALSE(m.comngsoon->active_self());
+}
+
+// ---- Bad stored values ----
+
+// Every int key the menu reads, at values no operation writes: the menu comes up, each mode's
+// first level stays playable, and every path through the panels runs without an index outside
+// a list (the sanitizer build checks that part).
+TEST_F(MenuTest, EveryStoredKeyAtAnyValueGivesASoundMenu) {
+  const char* keys_read[] = {"modeset", "timetrail", "level_number1", "level_number",
+                             "level_number2", "compare1", "compare", "compare2", "comparetime",
+                             "Lvl_try", "Lvl_try_numb", "First", "cashin", "modlock11",
+                             "dailywindow_claims", "0star1", "1star1", "2star1", "3star1"};
+  const int32_t values[] = {INT_MIN, -1, 2, 7, 99, INT_MAX};
+  for (const char* key : keys_read) {
+    for (int32_t v : values) {
+      SCOPED_TRACE(std::string(key) + " = " + std::to_string(v));
+      prefs().set_int("GDPRConsentAd", 1);
+      prefs().set_int(key, v);
+      GLHCI& m = load_menu();
+      seconds(1.5f);
+      m.careerlevelPanel->set_active(true);
+      for (int32_t mode : {0, 1, 2}) {
+        m.ENVIORNMENTSElection(mode);
+        m.deadlylvls->set_active(true);
+        m.stuntslvls->set_active(true);
+        m.megaramplvls->set_active(true);
+        m.timetraillvl->set_active(true);
+        m.LevelSelection(1);
+        m.LevelTry_Rewardvideo(v);
+        ads().complete_shown_video();
+        m.watchclip();
+        ads().complete_shown_video();
+        m.carselected();
+      }
+      m.timetrail();
+      m.LevelSelection(1);
+      for (const char* list : {"careerLevelNum", "careerLevelNum1", "careerLevelNum3"})
+        EXPECT_TRUE(buttons(m, list)[0]->interactable) << list;
+      EXPECT_GE(prefs().get_int("level_number1"), 0);
+      prefs().clear();
+    }
+  }
 }
 
 }  // namespace
