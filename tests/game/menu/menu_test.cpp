@@ -133,8 +133,8 @@ TEST_F(MenuTest, LevelSelectionWritesTheModesKeyAndHighlightsOneButton) {
     EXPECT_FALSE(highlighted(bs[2]));
     EXPECT_TRUE(m.selectbtn_lvlsel->active_self());
     auto* anim = bs[0]->game_object().child(0)->get_component<engine::Animator>();
-    EXPECT_EQ(anim != nullptr, c.mode == 2);
-    if (anim) EXPECT_TRUE(anim->get_bool("selectedlvl"));
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->get_bool("selectedlvl"), c.mode == 2);
   }
 }
 
