@@ -1,5 +1,5 @@
-// The main menu "ZvMainMenu" headless: the scene load with its first frame (target: under
-// 5 ms), and one frame of the menu beside one frame of "GameMode" while the car drives (the
+// The main menu "ZvMainMenu" headless: the scene load after "MM" with its first frame (target:
+// under 5 ms), and one frame of the menu beside one frame of "GameMode" while the car drives (the
 // menu's must cost less). Each figure is printed beside its target and the ratio.
 //
 //   bench_menu [--benchmark_filter=Load]
@@ -31,6 +31,10 @@ void BM_MenuSceneLoad(benchmark::State& state) {
   w.prefs().set_int("GDPRConsentAd", 1);
   double total = 0;
   for (auto _ : state) {
+    // As in the game, the menu comes after "MM" (whose small scene the load unloads).
+    state.PauseTiming();
+    if (!load(w, "MM", state)) return;
+    state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     if (!load(w, "ZvMainMenu", state)) return;
     w.frame(kFrame);  // Start: unlocks, stars, coin label
