@@ -49,12 +49,12 @@ test-sanitize: deps
 # The seeded monkey: SEEDS seeds from FIRST_SEED, FRAMES frames each, over every scene.
 monkey: build
 	$(BUILD)/tools/monkey/stuntdrive_monkey --seeds $(SEEDS) --first-seed $(FIRST_SEED) \
-	  --frames $(FRAMES) --out $(BUILD)/monkey
+	  --frames $(FRAMES) --jobs $(JOBS) --way-on --out $(BUILD)/monkey
 
 # The long runs: 2,000 SIGKILLs of a writing game, and 1,000 monkey seeds of 10,000 frames.
 test-long: build
 	$(BUILD)/tests/prefs/test_prefs --gtest_also_run_disabled_tests --gtest_filter='*LongKill*'
-	$(BUILD)/tools/monkey/stuntdrive_monkey --seeds 1000 --frames 10000 --jobs $(JOBS) \
+	$(BUILD)/tools/monkey/stuntdrive_monkey --seeds 1000 --frames 10000 --jobs $(JOBS) --way-on \
 	  --out $(BUILD)/monkey
 
 clean:

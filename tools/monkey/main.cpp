@@ -48,7 +48,8 @@ constexpr const char* kUsage =
     "  --way-on          also fail when the player is left without a way on\n"
     "  --timeout S       a seed running longer than this is a hang (default 900)\n"
     "  --replay FILE     run a script the monkey wrote, with the same checks\n"
-    "  --keep            keep the scripts and output of seeds that held\n";
+    "  --keep            keep the scripts and output of seeds that held\n"
+    "  --plant-fault     treat a frame longer than 0.3 s as a fault (checks the monkey itself)\n";
 
 struct Args {
   uint32_t seeds = 10;
@@ -61,6 +62,7 @@ struct Args {
   double timeout = 900;
   std::string replay;
   bool keep = false;
+  bool plant = false;
 };
 
 bool parse(int argc, char** argv, Args& a, std::string& err) {
@@ -114,6 +116,8 @@ bool parse(int argc, char** argv, Args& a, std::string& err) {
       const char* s = value();
       if (!s) return false;
       a.replay = s;
+    } else if (k == "--plant-fault") {
+      a.plant = true;
     } else if (k == "--keep") {
       a.keep = true;
     } else if (k == "--way-on") {
@@ -191,6 +195,7 @@ Child spawn(const Args& a, uint32_t seed, const std::vector<std::string>* lines,
     o.content_dir = a.content;
     o.data_dir = tmpl;
     o.way_on = a.way_on;
+    o.planted_fault = a.plant;
     o.on_line = [&](const std::string& l) { script << l << '\n' << std::flush; };
     monkey::Outcome r;
     {

@@ -231,6 +231,8 @@ struct Session::Impl {
                                  std::to_string(now) + " in GameMode without the completion credit");
       }
     }
+    if (opt.planted_fault && console->frame_dt() > 0.3f)
+      fail("planted fault", "a frame of " + num(console->frame_dt()) + " s");
     if (opt.way_on) check_way_on();
     remember();
   }
