@@ -48,6 +48,14 @@ TEST_F(BotTest, FinishesTheFirstStuntsLevelWithEveryStar) {
   EXPECT_GT(r.air_time, 0.3f);  // two table-top jumps
 }
 
+TEST_F(BotTest, TheLastCarOfTheGarageOutrunsTheFirst) {
+  // Its bars say it is faster and quicker: on the same level it drives faster and sooner.
+  game::LevelRunResult first = drive(0, 0, 0), last = drive(0, 0, 18);
+  ASSERT_TRUE(first.finished && last.finished);
+  EXPECT_GT(last.top_speed, first.top_speed + 20);
+  EXPECT_LT(last.time, first.time);
+}
+
 TEST_F(BotTest, SameRunTwiceInOneProcess) {
   game::LevelRunResult a = drive(1, 0);
   game::LevelRunResult b = drive(1, 0);
