@@ -263,6 +263,14 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
       });
       return error.empty();
     }
+    case Verb::BotDrive: {
+      if (!ad.bot_drive) {
+        error = not_available("bot drive", "driving bot");
+        return false;
+      }
+      world.run_between_frames([&] { error = ad.bot_drive(world); });
+      return error.empty();
+    }
     case Verb::AdComplete:
     case Verb::AdClose: {
       if (!ad.ad) {

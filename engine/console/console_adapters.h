@@ -52,6 +52,8 @@ struct ConsoleAdapters {
   std::function<std::string(GameObject& car, std::string_view input, float value)> car_input;
   /// Finish the shown rewarded video: watched to the end (complete) or closed early.
   std::function<std::string(World& world, bool complete)> ad;
+  /// Let the driving bot take over the player car's inputs for the rest of the level.
+  std::function<std::string(World& world)> bot_drive;
 };
 
 /// Return the process-wide adapter table.

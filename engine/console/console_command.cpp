@@ -200,6 +200,13 @@ struct Parser {
       }
       return fail(std::string("expected ") + forms);
     }
+    if (verb == "bot") {
+      if (w.size() == 2 && w[1].text == "drive") {
+        c.verb = Verb::BotDrive;
+        return true;
+      }
+      return fail("expected 'bot drive'");
+    }
     if (verb == "ad") {
       if (w.size() == 2 && (w[1].text == "complete" || w[1].text == "close")) {
         c.verb = w[1].text == "complete" ? Verb::AdComplete : Verb::AdClose;
