@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -41,6 +42,13 @@ struct ConsoleAdapters {
   std::function<std::string(GameObject& car, std::string_view input, float value)> car_input;
   /// Finish the shown rewarded video: watched to the end (complete) or closed early.
   std::function<std::string(World& world, bool complete)> ad;
+  /// Save the window's picture as a PNG file (desktop build).
+  std::function<std::string(World& world, const std::string& path)> screenshot;
+  /// Drive the window: its size, SDL mouse, finger and key events (desktop build). `target`
+  /// is the object named by the command's REF, or null.
+  std::function<std::string(World& world, const std::vector<std::string>& words,
+                            GameObject* target)>
+      window;
 };
 
 /// Return the process-wide adapter table.
