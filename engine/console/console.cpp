@@ -69,8 +69,13 @@ struct Console::Impl {
   }
   std::string where(const Command& c) const { return file + ":" + std::to_string(c.line); }
 
+  std::function<void(float)> frame_runner;
+  void step() {
+    if (frame_runner) frame_runner(dt);
+    else world.frame(dt);
+  }
   void run_frames(int64_t n) {
-    for (int64_t i = 0; i < n; ++i) world.frame(dt);
+    for (int64_t i = 0; i < n; ++i) step();
   }
 
   bool execute(const Command& c, std::string& error);
@@ -94,6 +99,7 @@ void Console::set_output(std::ostream& out) { impl_->out = &out; }
 int Console::passed() const { return impl_->passed; }
 int Console::failed() const { return impl_->failed; }
 float Console::frame_dt() const { return impl_->dt; }
+void Console::set_frame_runner(std::function<void(float)> f) { impl_->frame_runner = std::move(f); }
 void Console::set_frame_dt(float dt) {
   if (dt > 0) impl_->dt = dt;
 }
@@ -172,13 +178,13 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
         error = "scene '" + c.text + "' does not load: " + err;
         return false;
       }
-      world.frame(dt);
+      step();
       return true;
     }
     case Verb::Frames: run_frames(c.a); return true;
     case Verb::Seconds: {
       double start = world.real_time();
-      while (world.real_time() - start + kTimeSlack < c.number) world.frame(dt);
+      while (world.real_time() - start + kTimeSlack < c.number) step();
       return true;
     }
     case Verb::Dt: dt = static_cast<float>(c.number); return true;
@@ -324,6 +330,23 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
       return true;
     }
     case Verb::Echo: say(c.text); return true;
+    case Verb::Screenshot:
+      if (!ad.screenshot) {
+        error = not_available("screenshot", "window");
+        return false;
+      }
+      error = ad.screenshot(world, c.text);
+      return error.empty();
+    case Verb::Window: {
+      GameObject* o = nullptr;
+      if (c.has_ref && !resolver.resolve_object(c.ref, o, error)) return false;
+      if (!ad.window) {
+        error = not_available("window", "window");
+        return false;
+      }
+      error = ad.window(world, c.words, o);
+      return error.empty();
+    }
     case Verb::Expect: return expect(c, error);
   }
   error = "command not handled";

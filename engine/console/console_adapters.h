@@ -54,6 +54,13 @@ struct ConsoleAdapters {
   std::function<std::string(World& world, bool complete)> ad;
   /// Let the driving bot take over the player car's inputs for the rest of the level.
   std::function<std::string(World& world)> bot_drive;
+  /// Save the window's picture as a PNG file (desktop build).
+  std::function<std::string(World& world, const std::string& path)> screenshot;
+  /// Drive the window: its size, SDL mouse, finger and key events (desktop build). `target`
+  /// is the object named by the command's REF, or null.
+  std::function<std::string(World& world, const std::vector<std::string>& words,
+                            GameObject* target)>
+      window;
 };
 
 /// Return the process-wide adapter table.

@@ -32,7 +32,8 @@ bool parse_cmp(const std::string& s, CmpOp& op) {
 
 const char* kCommands =
     "scene, frames, seconds, dt, click, tap, call, set, activate, deactivate, pref, spawn, enter, "
-    "leave, collide, car, ad, clock, device, seed, log, print, tree, echo, expect";
+    "leave, collide, car, ad, bot, clock, device, seed, log, print, tree, echo, expect, "
+    "screenshot, window";
 
 const char* kExpectForms =
     "'expect REF OP VALUE', 'expect REF active|inactive|visible', 'expect pref KEY OP VALUE', "
@@ -81,6 +82,27 @@ struct Parser {
       c.verb = Verb::Scene;
       if (!count(2, "scene NAME")) return false;
       c.text = w[1].text;
+      return true;
+    }
+    if (verb == "screenshot") {
+      c.verb = Verb::Screenshot;
+      if (!count(2, "screenshot FILE.png")) return false;
+      c.text = w[1].text;
+      return true;
+    }
+    if (verb == "window") {
+      // The window's own input and size (desktop build): the words go to the front end, a
+      // REF among them is resolved to the object whose screen position it names.
+      c.verb = Verb::Window;
+      if (w.size() < 2) return fail("expected 'window size W H', 'window mouse down|up [REF]', "
+                                    "'window finger down|up N [REF]' or 'window key down|up KEY'");
+      for (size_t i = 1; i < w.size(); ++i) c.words.push_back(w[i].text);
+      const bool pointer = w[1].text == "mouse" || w[1].text == "finger";
+      const size_t ref_at = w[1].text == "mouse" ? 3 : 4;
+      if (pointer && w.size() == ref_at + 1) {
+        c.words.pop_back();
+        return ref(ref_at);
+      }
       return true;
     }
     if (verb == "frames") {
