@@ -198,8 +198,7 @@ void GLPlayUI::build_level() {
     report(*this, std::string("the container of ") + m.templates_name + " is not set");
   } else {
     // Templates sit inactive in the scene; the copy is the live level.
-    engine::GameObject* copy = world().instantiate(*tmpl, m.container);
-    copy->set_active(true);
+    if (engine::GameObject* copy = world().instantiate(*tmpl, m.container)) copy->set_active(true);
   }
 
   if (!m.markers || m.markers->child_count() == 0) {
@@ -358,6 +357,9 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.field("levels_handler", &GLPlayUI::levels_handler);
   c.field("levelsdeadly_handler", &GLPlayUI::levelsdeadly_handler);
   c.field("levels2_handler", &GLPlayUI::levels2_handler);
+  c.copies_into("levels", "levels_handler");
+  c.copies_into("levelsdeadly", "levelsdeadly_handler");
+  c.copies_into("levels2", "levels2_handler");
   c.field("Tps_m2", &GLPlayUI::Tps_m2);
   c.field("Tps_m1", &GLPlayUI::Tps_m1);
   c.field("Tps_m3", &GLPlayUI::Tps_m3);

@@ -18,6 +18,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+from stuntgen import menu_extras  # noqa: E402
 from stuntgen import core, cars, pieces, levels, gamemode, menus, registry, startup  # noqa: E402
 
 REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -38,11 +39,13 @@ def build():
 
     for path, root in pieces.PIECES.items():
         write_prefab(path, root, pieces.materials())
+    for path, root in menus.prefabs().items():
+        write_prefab(path, root)
     gm_roots = gamemode.build(write_prefab)
     mats = {}
     for m in (levels.materials(), gamemode.materials()):
         mats.update(m)
-    sky = {"sky_day": [0.55, 0.75, 1.0]}
+    sky = menu_extras.sky_materials()
     mats.update(sky)
     for path in list(files):
         if path.startswith("levels/"):
