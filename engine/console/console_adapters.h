@@ -20,9 +20,16 @@ enum class ContactKind { TriggerEnter, TriggerExit, Collision };
 
 /// Entries return "" when they worked, else the error text.
 struct ConsoleAdapters {
-  /// Press and release the pointer on an object with a button; `ran` tells whether its click
-  /// bindings ran (they do not when the button is inactive or not interactable).
-  std::function<std::string(GameObject& button, bool& ran)> click;
+  /// Tap the centre of an object with a button through the UI's hit-testing. When a finger
+  /// could not press it there, nothing is pressed and `why` says why ("hidden under /X",
+  /// "covered by /Y", "not interactable").
+  std::function<std::string(GameObject& button, std::string& why)> click;
+  /// Tap a screen point (UI pixels, origin bottom-left); `pressed` names the object that took
+  /// the press ("" when nothing did).
+  std::function<std::string(World& world, Vec2 at, std::string& pressed)> tap;
+  /// Check that an object can be seen (active in the hierarchy, not covered at its centre);
+  /// `why` says why not.
+  std::function<std::string(GameObject& o, std::string& why)> visible;
   /// Return the slider component of an object, or null.
   std::function<Component*(GameObject& o)> find_slider;
   /// Return whether a component is a slider.

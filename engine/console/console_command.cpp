@@ -31,11 +31,11 @@ bool parse_cmp(const std::string& s, CmpOp& op) {
 }
 
 const char* kCommands =
-    "scene, frames, seconds, dt, click, call, set, activate, deactivate, pref, spawn, enter, "
+    "scene, frames, seconds, dt, click, tap, call, set, activate, deactivate, pref, spawn, enter, "
     "leave, collide, car, ad, clock, device, seed, log, print, tree, echo, expect";
 
 const char* kExpectForms =
-    "'expect REF OP VALUE', 'expect REF active|inactive', 'expect pref KEY OP VALUE', "
+    "'expect REF OP VALUE', 'expect REF active|inactive|visible', 'expect pref KEY OP VALUE', "
     "'expect timescale OP VALUE', 'expect scene == NAME', 'expect count REF OP N', "
     "'expect log \"LINE\"' or 'expect nolog \"LINE\"'";
 
@@ -110,6 +110,15 @@ struct Parser {
       c.verb = kVerbs.at(verb);
       if (w.size() != 2) return fail("expected '" + verb + " REF'");
       return ref(1);
+    }
+    if (verb == "tap") {
+      c.verb = Verb::Tap;
+      if (!count(3, "tap X Y")) return false;
+      double x = 0, y = 0;
+      if (!number(1, "a screen position (x)", x) || !number(2, "a screen position (y)", y))
+        return false;
+      c.at = Vec3{static_cast<float>(x), static_cast<float>(y), 0};
+      return true;
     }
     if (verb == "call") {
       c.verb = Verb::Call;
@@ -358,8 +367,10 @@ struct Parser {
       if (!integer(4, "a whole number", c.a)) return false;
       return true;
     }
-    if (w.size() == 3 && !w[2].quoted && (w[2].text == "active" || w[2].text == "inactive")) {
-      c.expect = w[2].text == "active" ? ExpectKind::Active : ExpectKind::Inactive;
+    if (w.size() == 3 && !w[2].quoted && (w[2].text == "active" || w[2].text == "inactive" || w[2].text == "visible")) {
+      c.expect = w[2].text == "active"     ? ExpectKind::Active
+                 : w[2].text == "inactive" ? ExpectKind::Inactive
+                                           : ExpectKind::Visible;
       return ref(1);
     }
     if (w.size() < 4) return fail(std::string("expected one of ") + kExpectForms);

@@ -11,7 +11,7 @@
 namespace engine::console {
 
 enum class Verb {
-  Scene, Frames, Seconds, Dt, Click, Call, Set, Activate, Deactivate, PrefSet, PrefClear, Spawn,
+  Scene, Frames, Seconds, Dt, Click, Tap, Call, Set, Activate, Deactivate, PrefSet, PrefClear, Spawn,
   Enter, Leave, Collide, CarSpeed, CarPlace, CarInput, AdComplete, AdClose, ClockSet,
   ClockAdvance, DeviceMemory, Seed, LogMark, Print, Tree, Echo, Expect,
 };
@@ -25,6 +25,7 @@ enum class ExpectKind {
   Value,     // expect REF OP VALUE
   Active,    // expect REF active
   Inactive,  // expect REF inactive
+  Visible,   // expect REF visible
   Pref,      // expect pref [KIND] KEY OP VALUE
   TimeScale, // expect timescale OP VALUE
   Scene,     // expect scene == NAME
@@ -55,7 +56,7 @@ struct Command {
   std::string tag;   // spawn
   bool trigger = false;
   bool has_at = false;
-  Vec3 at;
+  Vec3 at;                           // spawn ... at; tap: x, y
   std::vector<std::string> classes;  // spawn ... with CLASS ...
   Word value;                        // pref set: the value
   double number = 0;                 // frames, seconds, dt, speed, car input, clock advance

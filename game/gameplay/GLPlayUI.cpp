@@ -21,6 +21,7 @@
 #include "game/level/GCFailScript.h"
 #include "game/level/GCParkingbarScrip.h"
 #include "game/state/keys.h"
+#include "game/state/saturating.h"
 
 namespace game {
 
@@ -61,6 +62,17 @@ void GLPlayUI::awake() {
   invoke("CutScene_Onn", 0.005f);
   bonuswin = false;
   inst = this;
+  // A stored mode that names no mode would build no level and hold the car for ever. The run
+  // plays stunts instead, and the store says so, so that every component of the scene (they
+  // all read the key when they need it) sees the same mode. Done here, before any first frame.
+  if (!LevelSet) {
+    auto& prefs = world().prefs();
+    const int32_t mode = keys::modeset.get(prefs);
+    if (mode < 0 || mode > 2) {
+      keys::modeset.set(prefs, 0);
+      report(*this, "modeset " + std::to_string(mode) + " names no mode; playing stunts (0)");
+    }
+  }
 }
 
 void GLPlayUI::on_enable() { world().service<engine::Audio>().set_master_volume(1); }
@@ -257,7 +269,7 @@ void GLPlayUI::cointextupdate() {
 
 void GLPlayUI::cashupdate() {
   auto& prefs = world().prefs();
-  keys::coinsearned.set(prefs, keys::coinsearned.get(prefs) + keys::coins.get(prefs));
+  keys::coinsearned.set(prefs, sat::add(keys::coinsearned.get(prefs), keys::coins.get(prefs)));
 }
 
 void GLPlayUI::bonus_level() {

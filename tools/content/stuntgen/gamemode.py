@@ -207,6 +207,7 @@ def build(write_prefab):
 
     # Pause panel.
     pause = hud.add(panel("PausePanel", fill=True, active=False))
+    pause.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=False)
     pause.add(label("Title", "PAUSED", anchor=(0.5, 0.75), size=(500, 90), font=56))
     pause.add(button("Resume", "RESUME", clicked(Bind(ui, "GLPlayUI", "OnResume")),
                      anchor=(0.5, 0.55), size=(300, 80), color=GREEN))
@@ -220,6 +221,7 @@ def build(write_prefab):
 
     # Failure panel with the revive offer.
     failp = hud.add(panel("Fail Panel", fill=True, color=(0.15, 0, 0, 0.75), active=False))
+    failp.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=True)
     failp.add(label("Title", "LEVEL FAILED", anchor=(0.5, 0.85), size=(600, 90), font=56,
                     color=RED))
     fl = failp.add(group("Results", anchor=(0.5, 0.68), size=(600, 120)))
@@ -247,6 +249,7 @@ def build(write_prefab):
     # Completion panel with its reward panel; its appearance clip starts the star display and
     # with it the count-up that credits the reward.
     donep = hud.add(panel("Complete Panel", fill=True, color=(0, 0.1, 0.2, 0.8), active=False))
+    donep.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=True)
     win_sound = donep.add(_audio("Win Sound", "level_complete", 2.5))
     donep.c("sound_play_ani", slide=[CRef(win_sound, "AudioSource")])
     donep.c("Animator", controller="complete_panel",
