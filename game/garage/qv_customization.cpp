@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/ads.h"
 #include "engine/render/render_data.h"
+#include "game/ads/RewardedVideo.h"
 #include "game/cameras/StoreCamera.h"
 #include "game/garage/garage_links.h"
 #include "game/state/cross_scene.h"
@@ -119,6 +120,8 @@ int32_t qv_customization::saved(Category c) {
 
 void qv_customization::awake() {
   instance = this;
+  // The menu's rewarded-video payout grants this controller's claim.
+  RewardedVideo::customization_payout = &qv_customization::video_payout;
   car_check_on();
   engine::Preferences& prefs = world().prefs();
   for (int32_t car = 0; car <= garage::kLastCustomizable; ++car) {
@@ -137,6 +140,10 @@ void qv_customization::awake() {
   if (cross_scene::isnextClick) open_reward_customization();
   else select_customization(1);
   firsttime = true;
+}
+
+void qv_customization::on_destroy() {
+  if (instance == this) RewardedVideo::customization_payout = nullptr;
 }
 
 void qv_customization::apply_saved() {
@@ -312,6 +319,7 @@ void qv_customization::open_reward_customization() {
   show(mainspoilerbtn, c == Category::Spoiler);
   show(mainvinylsbtn, false);
   show(backbtn, false);
+  show(claimbar, true);
   const auto& b = *buttons(c);
   for (size_t k = 0; k < b.size(); ++k) {
     const int32_t item = static_cast<int32_t>(k);
@@ -383,6 +391,7 @@ void qv_customization::calim_button() {
   show(backbtn, true);
   show(getrewardbtn, false);
   show(watchvideo, false);
+  show(claimbar, false);
   for (Category c : kItemCategories)
     for (engine::GameObject* btn : *buttons(c)) show_child(btn, kFreeMarker, false);
   // Out of claim mode the open strip's preview decides whether saving is offered.
@@ -464,6 +473,7 @@ STUNT_REGISTER(qv_customization) {
   c.field("mainspoilerbtn", &qv_customization::mainspoilerbtn);
   c.field("backbtn", &qv_customization::backbtn);
   c.field("getrewardbtn", &qv_customization::getrewardbtn);
+  c.field("claimbar", &qv_customization::claimbar);
   c.field("cusclick", &qv_customization::cusclick);
   c.field("Rrwaed_rcvd", &qv_customization::Rrwaed_rcvd);
   c.field("paint_sound", &qv_customization::paint_sound);

@@ -66,6 +66,7 @@ class qv_customization : public engine::Component {
   engine::GameObject* mainspoilerbtn = nullptr;
   engine::GameObject* backbtn = nullptr;
   engine::GameObject* getrewardbtn = nullptr;  // claim, shown in claim mode on a claimable item
+  engine::GameObject* claimbar = nullptr;      // the claim's hint and its "no thanks", in claim mode
   int32_t cusclick = 0;       // 1 while claim mode is on
   bool Rrwaed_rcvd = false;   // the claim of this visit has been entered (or finished)
   engine::AudioSource* paint_sound = nullptr;  // played when a claim of that category completes
@@ -104,6 +105,7 @@ class qv_customization : public engine::Component {
   static void video_payout();
 
   void awake() override;
+  void on_destroy() override;
 
  private:
   using Category = garage::Category;
