@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/menu/menu_refs.h"
 #include "game/state/keys.h"
+#include "game/state/saturating.h"
 
 namespace game {
 
@@ -67,7 +68,7 @@ void DailyRewardsWindow::Claim() {
   int32_t claims = keys::dailywindow_claims.get(p);
   if (claims < 0) claims = 0;
   const int32_t day = claims % kDays + 1;
-  keys::dailywindow_claims.set(p, claims == INT32_MAX ? claims : claims + 1);
+  keys::dailywindow_claims.set(p, sat::add(claims, 1));
   keys::dailywindow_last.set(p, world().clock().now().to_string());
   engine::debug_log("daily gift " + std::to_string(day) + " claimed");
   CheckTimer();

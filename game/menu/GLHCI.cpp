@@ -1,6 +1,5 @@
 #include "game/menu/GLHCI.h"
 
-#include <limits>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -18,6 +17,7 @@
 #include "game/menu/menu_refs.h"
 #include "game/state/cross_scene.h"
 #include "game/state/keys.h"
+#include "game/state/saturating.h"
 
 namespace game {
 
@@ -321,7 +321,7 @@ void GLHCI::rewarded_video_payout() {
   engine::Preferences& p = world().prefs();
   if (watchclipbol) {
     watchclipbol = false;
-    keys::cashin.set(p, menu::add_coins(keys::cashin.get(p), 100));
+    keys::cashin.set(p, sat::add(keys::cashin.get(p), 100));
     coinsupdate();
   }
   if (RewardedVideo::customization_payout) RewardedVideo::customization_payout();

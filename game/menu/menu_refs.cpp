@@ -1,6 +1,5 @@
 #include "game/menu/menu_refs.h"
 
-#include <limits>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -48,13 +47,6 @@ void show_exactly(const std::vector<engine::Button*>& buttons,
                   const std::vector<engine::GameObject*>& locks, int32_t v) {
   for (size_t i = 0; i < buttons.size(); ++i)
     set_open(buttons, locks, i, static_cast<int64_t>(i) <= v);
-}
-
-int32_t add_coins(int32_t balance, int32_t amount) {
-  const int64_t sum = static_cast<int64_t>(balance) + amount;
-  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(sum);
 }
 
 }  // namespace game::menu

@@ -38,7 +38,4 @@ void open_up_to(const std::vector<engine::Button*>& buttons,
 void show_exactly(const std::vector<engine::Button*>& buttons,
                   const std::vector<engine::GameObject*>& locks, int32_t v);
 
-/// Return balance + amount, held at the ends of the int range.
-int32_t add_coins(int32_t balance, int32_t amount);
-
 }  // namespace game::menu

@@ -39,6 +39,8 @@ def build():
 
     for path, root in pieces.PIECES.items():
         write_prefab(path, root, pieces.materials())
+    for path, root in menus.prefabs().items():
+        write_prefab(path, root)
     gm_roots = gamemode.build(write_prefab)
     mats = {}
     for m in (levels.materials(), gamemode.materials()):

@@ -1,7 +1,7 @@
 """The scenes around the gameplay scene: "MM" (the loading screen back to the main menu) and the
 main menu "ZvMainMenu": its panels, level buttons, daily-rewards window and loading screen."""
 
-from .core import Obj, Bind, CRef
+from .core import Obj, Prefab, Bind, CRef
 from .ui import (canvas, panel, label, image, slider, button, group, BLUE, GREEN, WHITE, YELLOW,
                  ORANGE, RED, GREY, DIM)
 from .geom import camera
@@ -112,42 +112,68 @@ def _put_first(parent, child):
     return child
 
 
-def level_button(mode, i, menu):
-    """Level button i (level i + 1) of a mode; returns (button, lock). The lock image lies over
-    the button and is itself the button of the level try (a rewarded video opens the level for
-    one run); it is hidden once the level is open."""
-    title, color = MODES[mode]
-    col, row = i % 5, i // 5
-    b = Obj("Level %d" % (i + 1))
-    pos = (-460 + 230 * col, 190 - 140 * row)
-    b.c("RectTransform", anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5),
-        offset_min=(pos[0] - 100.0, pos[1] - 60.0), offset_max=(pos[0] + 100.0, pos[1] + 60.0))
-    b.c("Image", sprite="button", color=color, raycast_target=True)
-    # Locked until the menu opens it (the scene's initial state).
-    b.c("Button", interactable=False, on_click=[Bind(menu, "GLHCI", "LevelSelection", i + 1)])
+# The level buttons are instances of one prefab, so the menu scene stays small with 20 buttons
+# a mode (it is parsed once per menu load).
+LEVEL_BUTTON = "prefabs/ui/level_button.json"
+
+
+def _level_button_template():
+    """The level button: locked (the scene's initial state), no highlight, no stars."""
+    b = Obj("Level Button")
+    b.c("RectTransform", anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), offset_min=(-100.0, -60.0),
+        offset_max=(100.0, 60.0))
+    b.c("Image", sprite="button", color=BLUE, raycast_target=True)
+    b.c("Button", interactable=False, on_click=[])
     hl = b.add(image("Highlight", "frame", size=(216, 136), color=YELLOW, active=False))
-    if mode == "megaramp":
-        hl.c("Animator", controller="selected_level", clip_events=[], event_times=[],
-             length=0.0, loop=False, speed=1.0)
+    # Mega-ramp buttons set its "selectedlvl" when chosen.
+    hl.c("Animator", controller="selected_level", clip_events=[], event_times=[], length=0.0,
+         loop=False, speed=1.0)
     b.add(label("Caption", "LEVEL", pos=(0, 36), size=(180, 30), font=18))
-    b.add(label("Number", str(i + 1), pos=(0, 2), size=(180, 50), font=40))
+    b.add(label("Number", "1", pos=(0, 2), size=(180, 50), font=40))
     for k in range(3):
         b.add(image("Slot %d" % (k + 1), "star_empty", pos=(-40 + 40 * k, -36), size=(34, 34),
                     color=GREY))
     stars = [b.add(image("Star %d" % (k + 1), "star", pos=(-40 + 40 * k, -36), size=(34, 34),
                          color=YELLOW, active=False)) for k in range(3)]
-    b.add(image("Skull", "skull", anchor=(1, 1), pos=(-22, -22), size=(30, 30),
-                active=(mode in ("deadly", "timetrial"))))
+    b.add(image("Skull", "skull", anchor=(1, 1), pos=(-22, -22), size=(30, 30)))
+    # The lock lies over the button and is itself the button of the level try (a rewarded
+    # video opens the level for one run); it is hidden once the level is open.
     lock = b.add(panel("Lock", color=(0, 0, 0, 0.7), size=(200, 120), sprite="lock"))
-    lock.c("Button", interactable=True,
-           on_click=[Bind(menu, "GLHCI", "LevelTry_Rewardvideo", i + 1)])
+    lock.c("Button", interactable=True, on_click=[])
     lock.add(label("Try", "TRY (VIDEO)", pos=(0, -38), size=(190, 30), font=18, color=YELLOW))
-    b.add(label("Badge", title, anchor=(0.5, 1), pos=(0, 8), size=(140, 22), font=14,
-                color=WHITE))
+    b.add(label("Badge", "", anchor=(0.5, 1), pos=(0, 8), size=(140, 22), font=14, color=WHITE))
     assert tuple(c.name for c in b.children) == LEVEL_BUTTON_CHILDREN
-    b.c("stars_levelbtn", star1=stars[0], star2=stars[1], star3=stars[2], level=i + 1,
-        mode=STAR_PREFIX[mode])
-    return b, lock
+    b.c("stars_levelbtn", star1=stars[0], star2=stars[1], star3=stars[2], level=0, mode=0)
+    return b
+
+
+_TEMPLATES = {}
+
+
+def prefabs():
+    """The menu's prefab files: {path: root}."""
+    if not _TEMPLATES:
+        _TEMPLATES[LEVEL_BUTTON] = _level_button_template()
+    return _TEMPLATES
+
+
+def level_button(mode, i, menu):
+    """Level button i (level i + 1) of a mode; returns (button, lock)."""
+    title, color = MODES[mode]
+    col, row = i % 5, i // 5
+    x, y = -460 + 230 * col, 190 - 140 * row
+    b = Prefab(LEVEL_BUTTON, prefabs()[LEVEL_BUTTON], name="Level %d" % (i + 1))
+    b.patch("RectTransform", offset_min=(x - 100.0, y - 60.0), offset_max=(x + 100.0, y + 60.0))
+    b.patch("Image", color=color)
+    b.patch("Button", on_click=[Bind(menu, "GLHCI", "LevelSelection", i + 1)])
+    b.patch("stars_levelbtn", level=i + 1, mode=STAR_PREFIX[mode])
+    b.override("Number", components=[("Text", {"text": str(i + 1)})])
+    b.override("Lock", components=[("Button", {"on_click": [Bind(menu, "GLHCI",
+                                                                  "LevelTry_Rewardvideo", i + 1)]})])
+    b.override("Badge", components=[("Text", {"text": title})])
+    if mode not in ("deadly", "timetrial"):
+        b.override("Skull", active=False)
+    return b, b.sub("Lock")
 
 
 def main_menu_scene():
