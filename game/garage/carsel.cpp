@@ -48,6 +48,8 @@ void carsel::on_enable() {
 void carsel::start() {
   const int32_t stored = keys::MNum.get(world().prefs());
   ModleNum = stored;
+  // The garage's own coin label shows the balance from the start, not only after a purchase.
+  if (cash) cash->text = " " + std::to_string(keys::cashin.get(world().prefs()));
   if (CarModle.empty()) {
     engine::debug_log("carsel on '" + game_object().name() + "': no car models");
     return;
@@ -211,6 +213,7 @@ STUNT_REGISTER(carsel) {
   c.op("buyCars", &carsel::buyCars);
   c.op("ModleSelctionBtn", &carsel::ModleSelctionBtn);
   c.op("textoff", &carsel::textoff);
+  c.op("show_car", &carsel::show_car);
 }
 
 }  // namespace game
