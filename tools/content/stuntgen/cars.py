@@ -143,4 +143,5 @@ def car_materials():
     }
     for i, c in enumerate(CARS):
         out["car_paint_%02d" % i] = list(c[1])
+    out.update(garage_items.materials())
     return out

@@ -70,7 +70,7 @@ def fit(car, i):
         r = rims.child("Rim %d" % k, active=(k == 0))
         for wh in wheels:
             r.add(visual(wh.name.replace("Wheel", "Hub"), "cylinder", (dia, 0.30, dia),
-                         "rim_%d" % k, pos=wh.pos, euler=(0, 0, 90), color=colour + (1.0,)))
+                         "rim_%d" % k, pos=wh.pos, euler=(0, 0, 90)))
         tires.append(r)
     car.c("rims_on", tires=tires, carnumber=i)
 
@@ -88,15 +88,23 @@ def fit(car, i):
         else:
             z = -l / 2.0 + depth / 2.0 + 0.05
             s.add(visual("Wing", "box", (w * wf, 0.07, depth), "spoiler_%d" % k,
-                         pos=(0, deck + rise, z), color=colour + (1.0,)))
+                         pos=(0, deck + rise, z)))
             if rise > 0.15:
                 for side in (-1, 1):
                     s.add(visual("Strut %s" % ("L" if side < 0 else "R"), "box",
                                  (0.06, rise, 0.12), "spoiler_%d" % k,
-                                 pos=(side * w * 0.3, deck + rise / 2.0, z),
-                                 color=colour + (1.0,)))
+                                 pos=(side * w * 0.3, deck + rise / 2.0, z)))
         items.append(s)
     car.c("spolier_on", spolier=items, carnumber=i)
+
+
+def materials():
+    """The shared materials of the rim and spoiler items."""
+    out = {"rim_%d" % k: list(colour) for k, (_, colour, _) in enumerate(RIMS)}
+    for k, (_, _, _, _, colour) in enumerate(SPOILERS):
+        if colour is not None:
+            out["spoiler_%d" % k] = list(colour)
+    return out
 
 
 def paint_colour(car_index, item, own):
