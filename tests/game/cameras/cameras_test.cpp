@@ -467,4 +467,19 @@ TEST_F(CameraTest, GuideArrowPointsAtItsTargetAfterTheFramesUpdates) {
   EXPECT_NEAR(arrow->forward().x, 1, 1e-4);
 }
 
+TEST_F(CameraTest, AGuideArrowThatComesUpLaterFindsTheCar) {
+  engine::GameObject* car = object("Car", {0, 0, -10});
+  car->set_tag("Player");
+  engine::GameObject* walker = object("Walker", {}, false);
+  engine::GameObject* arrow = w.create_object("Arrow", walker);
+  auto* nav = arrow->add_component<game::Arrow_Navigation>();
+  wake(car);
+  wake(walker);
+  run(1);
+  walker->set_active(true);  // the character gets out of the car
+  run(2);
+  EXPECT_EQ(nav->target, car);
+  EXPECT_NEAR(arrow->forward().z, -1, 1e-4);
+}
+
 }  // namespace
