@@ -10,7 +10,7 @@ Paint item 0 is the car's own colour; the others come from PALETTE. Rim item 0 i
 hub, spoiler item 0 the car's own look (its stock wing when it has one, else none).
 """
 
-from .core import CRef
+from .core import Obj, Prefab
 from .geom import visual
 
 LAST_CUSTOMIZABLE = 9
@@ -43,6 +43,25 @@ SPOILERS = [
 ]
 
 
+# The item shapes are small prefabs (one drawn object each), placed on every car by instances:
+# a car then carries a line per shape in place of the whole shape.
+PREFABS = {}  # prefab path -> root Obj
+
+
+def _shape_file(kind, k, primitive, material, euler=None, scale=None):
+    path = "prefabs/items/%s_%d.json" % (kind, k)
+    if path not in PREFABS:
+        root = Obj("%s %d" % (kind.title(), k), euler=euler, scale=scale)
+        root.c("MeshRenderer", primitive=primitive, material=material)
+        PREFABS[path] = root
+    return path
+
+
+def _shape(name, path, pos, scale=None):
+    """An instance of an item shape at a place (at a size of its own when given)."""
+    return Prefab(path, PREFABS[path], name=name, pos=pos, scale=scale)
+
+
 def _color_of(obj):
     f = obj.comp("MeshRenderer")
     c = f.get("color")
@@ -68,9 +87,10 @@ def fit(car, i):
     tires = []
     for k, (name, colour, dia) in enumerate(RIMS):
         r = rims.child("Rim %d" % k, active=(k == 0))
+        hub = _shape_file("rim", k, "cylinder", "rim_%d" % k, euler=(0, 0, 90),
+                          scale=(dia, 0.30, dia))
         for wh in wheels:
-            r.add(visual(wh.name.replace("Wheel", "Hub"), "cylinder", (dia, 0.30, dia),
-                         "rim_%d" % k, pos=wh.pos, euler=(0, 0, 90)))
+            r.add(_shape(wh.name.replace("Wheel", "Hub"), hub, wh.pos))
         tires.append(r)
     car.c("rims_on", tires=tires, carnumber=i)
 
@@ -87,13 +107,12 @@ def fit(car, i):
                 s.add(stock[0])
         else:
             z = -l / 2.0 + depth / 2.0 + 0.05
-            s.add(visual("Wing", "box", (w * wf, 0.07, depth), "spoiler_%d" % k,
-                         pos=(0, deck + rise, z)))
+            part = _shape_file("spoiler", k, "box", "spoiler_%d" % k)
+            s.add(_shape("Wing", part, (0, deck + rise, z), (w * wf, 0.07, depth)))
             if rise > 0.15:
                 for side in (-1, 1):
-                    s.add(visual("Strut %s" % ("L" if side < 0 else "R"), "box",
-                                 (0.06, rise, 0.12), "spoiler_%d" % k,
-                                 pos=(side * w * 0.3, deck + rise / 2.0, z)))
+                    s.add(_shape("Strut %s" % ("L" if side < 0 else "R"), part,
+                                 (side * w * 0.3, deck + rise / 2.0, z), (0.06, rise, 0.12)))
         items.append(s)
     car.c("spolier_on", spolier=items, carnumber=i)
 
@@ -107,6 +126,7 @@ def materials():
     return out
 
 
-def paint_colour(car_index, item, own):
-    """The colour paint item `item` gives car `car_index` whose own colour is `own`."""
-    return own if item == 0 else PALETTE[item]
+def materials_of(shape):
+    """The shared material an item shape draws with."""
+    name = shape.comp("MeshRenderer")["material"]
+    return {name: materials()[name]}
