@@ -4,7 +4,9 @@
 //
 // Order inside one step:
 //   1. bodies and colliders catch up with their objects (teleports, settings, new or removed
-//      colliders, re-parenting);
+//      colliders, re-parenting); a collider is looked at only when it is new, its object or an
+//      ancestor moved or changed parent (the objects tell the world), or fields_changed() was
+//      called on it, so the cost follows what changed, not the size of the level;
 //   2. pre-step listeners run (vehicles cast their wheels and add their forces here);
 //   3. queued forces are applied, the simulation advances, drag and constraints are applied;
 //   4. bodies write their pose back to their objects;
@@ -84,6 +86,8 @@ class PhysicsWorld : public Service {
   void add_collider(Collider& c);
   void remove_collider(Collider& c);
   void collider_destroyed(Collider& c);
+  /// A collider's fields (shape, centre, trigger flag) were changed: look at it at the next sync.
+  void collider_changed(Collider& c);
 
   struct Impl;
   /// Return the implementation (engine/physics internals and benchmarks only).
