@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -145,23 +146,41 @@ void PhysicsWorld::remove_pre_step(uint64_t id) {
 void PhysicsWorld::sync() { impl_->sync(); }
 
 void PhysicsWorld::step(float dt) {
+  // When measured: the whole step, Bullet's own step, and the game's hooks inside the step (the
+  // pre-step listeners and the reports); the rest is this layer's own work.
+  using clock = std::chrono::steady_clock;
+  auto now = [this] { return measure_ ? clock::now() : clock::time_point{}; };
+  const clock::time_point t0 = now();
   Impl& m = *impl_;
   m.in_step = true;
   m.sync();
+  const clock::time_point l0 = now();
   for (size_t i = 0; i < m.listeners.size(); ++i) {
     if (m.listeners[i].fn) {
       auto fn = m.listeners[i].fn;  // the listener may remove itself
       fn(dt);
     }
   }
+  const clock::time_point l1 = now();
   std::erase_if(m.listeners, [](const Impl::Listener& l) { return !l.fn; });
   if (m.structure_dirty) m.sync();  // a listener switched something on or off
   m.pre_step(dt);
+  const clock::time_point b0 = now();
   m.dw().stepSimulation(dt, 0, dt);
+  const clock::time_point b1 = now();
   m.post_step(dt);
   m.in_step = false;
   m.collect_contacts();
+  const clock::time_point f0 = now();
   m.flush();
+  if (measure_) {
+    const clock::time_point f1 = clock::now();
+    auto sec = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    times_.total += sec(f1 - t0);
+    times_.bullet += sec(b1 - b0);
+    times_.hooks += sec(l1 - l0) + sec(f1 - f0);
+    ++times_.steps;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,6 +73,17 @@ class PhysicsWorld : public Service {
   /// Bring bodies and colliders up to date with their objects now (done by every step).
   void sync();
 
+  /// Time spent in steps, when measured: the whole step, Bullet's own stepSimulation, and the
+  /// game's code run inside the step (pre-step listeners, trigger and collision reports).
+  struct StepTimes {
+    double total = 0, bullet = 0, hooks = 0;  // seconds
+    uint64_t steps = 0;
+  };
+  /// Measure every step's time from now on (benchmarks); off by default.
+  void measure_steps(bool on) { measure_ = on; }
+  const StepTimes& step_times() const { return times_; }
+  void reset_step_times() { times_ = {}; }
+
   /// Number of bodies simulated.
   size_t body_count() const;
   /// Number of colliders known (enabled on active objects).
@@ -96,6 +107,8 @@ class PhysicsWorld : public Service {
  private:
   World& world_;
   std::unique_ptr<Impl> impl_;
+  bool measure_ = false;
+  StepTimes times_;
 };
 
 /// Run the trigger-enter hooks of both parties, as a physics step would: the zone's enabled
