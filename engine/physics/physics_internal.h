@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -140,6 +141,7 @@ struct PhysicsWorld::Impl {
   // shape may differ (found from the world's moved objects, registrations and field changes).
   std::vector<ColliderState*> resolve_queue, check_queue;
   std::vector<GameObject*> moved;
+  std::unordered_set<const GameObject*> body_objects;  // objects holding a simulated body
   std::vector<std::unique_ptr<BodyState>> body_store;
   std::vector<std::unique_ptr<ColliderState>> collider_store;
   bool structure_dirty = true;  // something is queued that a raycast or listener must see

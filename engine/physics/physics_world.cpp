@@ -197,6 +197,7 @@ void PhysicsWorld::add_body(RigidBody& b) {
   b.physics_ = this;
   m.bodies.push_back(bs.get());
   m.body_store.push_back(std::move(bs));
+  m.body_objects.insert(&b.game_object());
   m.queue_below(b.game_object(), true, false);  // its colliders may become its parts
   m.structure_dirty = true;
 }
@@ -224,6 +225,9 @@ void PhysicsWorld::remove_body(RigidBody& b) {
     cs->placed = false;
   }
   b.state_ = nullptr;
+  m.body_objects.erase(&b.game_object());
+  for (BodyState* other : m.bodies)  // another body on the same object keeps it listed
+    if (other != bs && &other->body->game_object() == &b.game_object()) m.body_objects.insert(&b.game_object());
   std::erase(m.bodies, bs);
   std::erase_if(m.body_store, [bs](auto& p) { return p.get() == bs; });
   m.queue_below(b.game_object(), true, false);  // its colliders find another body or none
@@ -553,6 +557,9 @@ void PhysicsWorld::Impl::unqueue(ColliderState& cs) {
 
 void PhysicsWorld::Impl::queue_below(const GameObject& o, bool resolve, bool tracked_only) {
   if (tracked_only && !o.moves_tracked()) return;
+  // Below a body every collider is placed relative to its body, and the body's own moves are
+  // handled with the bodies: a move from above changes none of their placements.
+  if (!resolve && body_objects.count(&o)) return;
   for (auto& comp : o.components()) {
     auto* c = dynamic_cast<Collider*>(comp.get());
     if (!c || !c->state_) continue;
