@@ -25,7 +25,9 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-play: build
+# Only the game binary: a newcomer's first `make play` does not wait for the tests.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target stuntdrive
 	@sh tools/play.sh $(BUILD)
 
 bench: build
