@@ -30,8 +30,10 @@ play: configure
 	cmake --build $(BUILD) -j $(JOBS) --target stuntdrive
 	@sh tools/play.sh $(BUILD)
 
+# Every benchmark, REPS interleaved repetitions each; prints the table of figures and targets.
+REPS ?= 5
 bench: build
-	@for b in $(BUILD)/bench/*/bench_*; do [ -x $$b ] && $$b; done
+	@python3 tools/bench_table.py $(BUILD) --reps $(REPS)
 
 clean:
 	rm -rf $(BUILD)

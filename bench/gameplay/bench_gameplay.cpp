@@ -17,6 +17,7 @@
 //   bench_gameplay [--benchmark_filter=Drive]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -164,7 +165,19 @@ void bare_frame(engine::World& world, engine::PhysicsWorld& pw, uint64_t steps) 
   for (engine::Component* c : world.late_updating()) c->late_update();
 }
 
+// The cost of one reading of the clock (the fastest of many), taken off the measured parts.
+double clock_read_cost() {
+  double best = 1;
+  for (int round = 0; round < 200; ++round) {
+    const auto t0 = clock_type::now();
+    for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(clock_type::now());
+    best = std::min(best, seconds(clock_type::now() - t0) / 101);
+  }
+  return best;
+}
+
 void BM_GameModeDrive(benchmark::State& state) {
+  const double c = clock_read_cost();
   engine::World world;
   engine::register_scene_files(world, STUNT_CONTENT_DIR);
   constexpr int kFrames = 600;
@@ -205,14 +218,22 @@ void BM_GameModeDrive(benchmark::State& state) {
     state.SkipWithError("no physics step ran while driving");
     return;
   }
-  const double layer_s = step_s - bullet_s - hooks_s;
-  state.counters["frame_us"] = frame_s / frames * 1e6;
-  state.counters["bare_us"] = bare_s / frames * 1e6;
-  state.counters["frame_vs_bare"] = frame_s / bare_s;
-  state.counters["logic_us_per_tick"] = (frame_s - bullet_s) / ticks * 1e6;
-  state.counters["bullet_us_per_tick"] = bullet_s / ticks * 1e6;
-  state.counters["logic_vs_bullet"] = (frame_s - bullet_s) / bullet_s;
-  state.counters["layer_vs_bullet"] = (bullet_s + layer_s) / bullet_s;
+  // Each measured step reads the clock six times: one reading falls in Bullet's part, three in
+  // the layer's, two in the hooks'; each timed frame adds one more.
+  const double t = static_cast<double>(ticks), n = static_cast<double>(frames);
+  const double frame = frame_s - 6 * c * t - c * n;
+  const double bare = bare_s - 6 * c * t - c * n;
+  const double bullet = bullet_s - c * t;
+  const double layer = step_s - bullet_s - hooks_s - 3 * c * t;
+  state.counters["frame_us"] = frame / n * 1e6;
+  state.counters["bare_us"] = bare / n * 1e6;
+  state.counters["frame_vs_bare"] = frame / bare;
+  state.counters["logic_us_per_tick"] = (frame - bullet) / t * 1e6;
+  state.counters["bullet_us_per_tick"] = bullet / t * 1e6;
+  state.counters["logic_vs_bullet"] = (frame - bullet) / bullet;
+  state.counters["layer_us_per_tick"] = layer / t * 1e6;
+  state.counters["layer_vs_bullet"] = (bullet + layer) / bullet;
+  state.counters["clock_read_ns"] = c * 1e9;
   state.counters["live_hooks"] = static_cast<double>(live);
 }
 
