@@ -21,6 +21,7 @@
 #include "game/level/GCFailScript.h"
 #include "game/level/GCParkingbarScrip.h"
 #include "game/state/keys.h"
+#include "game/state/saturating.h"
 
 namespace game {
 
@@ -61,6 +62,17 @@ void GLPlayUI::awake() {
   invoke("CutScene_Onn", 0.005f);
   bonuswin = false;
   inst = this;
+  // A stored mode that names no mode would build no level and hold the car for ever. The run
+  // plays stunts instead, and the store says so, so that every component of the scene (they
+  // all read the key when they need it) sees the same mode. Done here, before any first frame.
+  if (!LevelSet) {
+    auto& prefs = world().prefs();
+    const int32_t mode = keys::modeset.get(prefs);
+    if (mode < 0 || mode > 2) {
+      keys::modeset.set(prefs, 0);
+      report(*this, "modeset " + std::to_string(mode) + " names no mode; playing stunts (0)");
+    }
+  }
 }
 
 void GLPlayUI::on_enable() { world().service<engine::Audio>().set_master_volume(1); }
@@ -103,6 +115,13 @@ void GLPlayUI::update() {
     rslider = false;
   }
   if (!timerbool || !(timer > 0)) return;
+  // The bonus timer stops with the run, as the time-trial clock does: after the finish it would
+  // complete the level a second time (refilling the result labels with a later time) and sound
+  // its warning over the completion panel; after a failure it has nothing left to decide.
+  if (level_ended()) {
+    if (timersound && timersound->is_playing()) timersound->stop();
+    return;
+  }
   timer -= world().delta_time();
   // The label never shows a negative number: the frame that crosses zero shows 0.
   float shown = timer > 0 ? std::floor(timer) : 0.0f;
@@ -256,7 +275,7 @@ void GLPlayUI::cointextupdate() {
 
 void GLPlayUI::cashupdate() {
   auto& prefs = world().prefs();
-  keys::coinsearned.set(prefs, keys::coinsearned.get(prefs) + keys::coins.get(prefs));
+  keys::coinsearned.set(prefs, sat::add(keys::coinsearned.get(prefs), keys::coins.get(prefs)));
 }
 
 void GLPlayUI::bonus_level() {
@@ -264,6 +283,11 @@ void GLPlayUI::bonus_level() {
   set_active(timerimage, true, *this, "timerimage");
   set_active(bonusins, true, *this, "bonusins");
   invoke("bonusoff", 5);
+}
+
+void GLPlayUI::skiphandover() {
+  set_active(RcPanel, true, *this, "RcPanel");
+  bonus_level();
 }
 
 void GLPlayUI::bonusoff() {
@@ -407,6 +431,8 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.field("bonuswin", &GLPlayUI::bonuswin);
   c.field("skipbool", &GLPlayUI::skipbool);
   c.field("completed_level", &GLPlayUI::completed_level);
+  c.field("level_finished", &GLPlayUI::level_finished);
+  c.field("level_failed", &GLPlayUI::level_failed);
 
   c.instance_field("inst", &GLPlayUI::inst);
   c.static_field("isnextClick", &cross_scene::isnextClick);
@@ -428,6 +454,7 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.op("speedresuce", &GLPlayUI::speedresuce);
   c.op("speedinc", &GLPlayUI::speedinc);
   c.op("vhccam_off", &GLPlayUI::vhccam_off);
+  c.op("skiphandover", &GLPlayUI::skiphandover);
 
   c.op("Anicam", &GLPlayUI::Anicam);
   c.op("three", &GLPlayUI::three);
