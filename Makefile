@@ -3,7 +3,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PKGS = cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
-       libsqlite3-dev libbullet-dev libsdl2-dev libimgui-dev libgl-dev python3
+       libsqlite3-dev libbullet-dev libsdl2-dev libimgui-dev libgl-dev python3 \
+       libepoxy-dev libstb-dev pkg-config fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 
 SAN_BUILD ?= build-sanitize
 # Leaks are checked; any sanitizer report ends the program with a failure.

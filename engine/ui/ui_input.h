@@ -18,9 +18,13 @@ class UiInput : public Service {
 
   /// Read world.input() and deliver down, drag, up and click (the input hook calls it).
   void process();
-  /// Return the object that would take a press at p (topmost element under p, or its nearest
-  /// ancestor with a pointer handler), or null when nothing takes it.
+  /// Return the object that would take a press at p (hit_test's target: the topmost element
+  /// under p, or its nearest ancestor with a pointer handler), or null when nothing takes it.
   GameObject* pick(Vec2 p) const;
+  /// Press and release at p at once, as a quick tap of a finger (pointer kConsolePointerId),
+  /// through the same hit-testing and delivery as real input; return the object that took the
+  /// press, or null.
+  GameObject* tap(Vec2 p);
   /// Return the object a pointer is pressing, or null.
   GameObject* pressed_object(int pointer_id) const;
   /// Turn processing off or on (the console drives elements directly when off).

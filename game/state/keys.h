@@ -111,6 +111,12 @@ inline constexpr IntKey Rewards{"Rewards"};
 /// Category of the last reward card: 1 paint, 2 rims, 3 spoiler.
 inline constexpr IntKey Reward_numb{"Reward_numb"};
 
+// ---- The main menu's daily-rewards window (its own bookkeeping) ----
+/// Number of gifts claimed in the window; the next gift is day (count mod 7) + 1.
+inline constexpr IntKey dailywindow_claims{"dailywindow_claims"};
+/// Local date and time of the window's last claim, in the clock's text form ("" never).
+inline constexpr StringKey dailywindow_last{"dailywindow_last"};
+
 // ---- Profile ----
 /// The player's name ("No Name" when left empty).
 inline constexpr StringKey uname{"uname"};
@@ -160,6 +166,8 @@ inline constexpr KeyInfo all_fixed[] = {
     uname, avatar, f, firstTm,
     // settings and start-up
     First, sound, music, controlsset, ab_qualityset, SkyBox, GDPRConsentAd,
+    // the main menu's daily-rewards window
+    dailywindow_claims, dailywindow_last,
 };
 
 // ---- Keys built from numbers ----

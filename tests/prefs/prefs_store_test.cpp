@@ -73,6 +73,7 @@ TEST(PrefsCatalogue, NamesAndKindsAreExactlyTheSavedOnes) {
       {"f", K::Int},             {"firstTm", K::Int},        {"First", K::Int},
       {"sound", K::Float},       {"music", K::Float},        {"controlsset", K::Int},
       {"ab_qualityset", K::Int}, {"SkyBox", K::String},      {"GDPRConsentAd", K::Int},
+      {"dailywindow_claims", K::Int}, {"dailywindow_last", K::String},
   };
   std::vector<std::pair<std::string_view, K>> actual;
   for (const keys::KeyInfo& k : keys::all_fixed) actual.emplace_back(k.name, k.kind);

@@ -205,8 +205,15 @@ def build(write_prefab):
                                   size=(160, 90), color=GREEN))
     gm["jump_button"] = jump_btn
 
+    # The pause and result panels lie on a canvas of their own, above the HUD and the driving
+    # controls: hiding the HUD canvas (a "Spidy" failure, a restart) cannot hide them, and while
+    # one is up nothing under it takes a press. The pause panel is added last, so it lies over
+    # the revive offer it can be opened over.
+    panels = canvas("Panels", sort=4)
+
     # Pause panel.
-    pause = hud.add(panel("PausePanel", fill=True, active=False))
+    pause = panel("PausePanel", fill=True, active=False)
+    pause.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=False)
     pause.add(label("Title", "PAUSED", anchor=(0.5, 0.75), size=(500, 90), font=56))
     pause.add(button("Resume", "RESUME", clicked(Bind(ui, "GLPlayUI", "OnResume")),
                      anchor=(0.5, 0.55), size=(300, 80), color=GREEN))
@@ -219,7 +226,8 @@ def build(write_prefab):
                      anchor=(0.5, 0.29), size=(300, 80), color=BLUE))
 
     # Failure panel with the revive offer.
-    failp = hud.add(panel("Fail Panel", fill=True, color=(0.15, 0, 0, 0.75), active=False))
+    failp = panels.add(panel("Fail Panel", fill=True, color=(0.15, 0, 0, 0.75), active=False))
+    failp.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=True)
     failp.add(label("Title", "LEVEL FAILED", anchor=(0.5, 0.85), size=(600, 90), font=56,
                     color=RED))
     fl = failp.add(group("Results", anchor=(0.5, 0.68), size=(600, 120)))
@@ -234,7 +242,7 @@ def build(write_prefab):
 
     # The revive offer: shown by `ReviveOffer` while the bar runs (the failure panel comes only
     # once it has run out). The revive button's operation asks the ad service for the video.
-    offer = hud.add(panel("Revive Offer", anchor=(0.5, 0.5), size=(620, 300),
+    offer = panels.add(panel("Revive Offer", anchor=(0.5, 0.5), size=(620, 300),
                           color=(0.15, 0, 0, 0.8), active=False))
     offer.add(label("Title", "CONTINUE?", anchor=(0.5, 0.82), size=(560, 70), font=44,
                     color=YELLOW))
@@ -246,7 +254,8 @@ def build(write_prefab):
 
     # Completion panel with its reward panel; its appearance clip starts the star display and
     # with it the count-up that credits the reward.
-    donep = hud.add(panel("Complete Panel", fill=True, color=(0, 0.1, 0.2, 0.8), active=False))
+    donep = panels.add(panel("Complete Panel", fill=True, color=(0, 0.1, 0.2, 0.8), active=False))
+    donep.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=True)
     win_sound = donep.add(_audio("Win Sound", "level_complete", 2.5))
     donep.c("sound_play_ani", slide=[CRef(win_sound, "AudioSource")])
     donep.c("Animator", controller="complete_panel",
@@ -282,6 +291,7 @@ def build(write_prefab):
                      anchor=(0.5, 0.1), size=(220, 80), color=ORANGE))
     donep.add(button("Home", "HOME", clicked(Bind(ui, "GLPlayUI", "OnHome")),
                      anchor=(0.3, 0.1), size=(220, 80), color=BLUE))
+    panels.add(pause)
 
     # -- canvases: driving controls --------------------------------------------------------
     vhc_canvas = canvas("Driving Controls", sort=3)
@@ -484,7 +494,7 @@ def build(write_prefab):
           carrrr=boost_glow, DampingVelocity=5.0)
 
     roots += [templates] + containers + marker_sets + [tp, dummy, dummy_reset, cars_root]
-    roots += [hud, vhc_canvas, start_view, cut]
+    roots += [hud, vhc_canvas, panels, start_view, cut]
     return roots
 
 
