@@ -103,6 +103,7 @@ struct Session::Impl {
   game::GCParkingbarScrip* completion = nullptr;
   bool completion_otp = true;
   double stuck_for = 0;
+  int stuck_frames = 0;
   int way_check_countdown = 0;
 
   explicit Impl(Options o) : opt(std::move(o)) {
@@ -239,7 +240,10 @@ struct Session::Impl {
 
   void check_way_on() {
     if (--way_check_countdown > 0) {
-      if (stuck_for > 0) stuck_for += console->frame_dt();
+      if (stuck_for > 0) {
+        stuck_for += console->frame_dt();
+        ++stuck_frames;
+      }
       return;
     }
     way_check_countdown = 10;
@@ -252,11 +256,16 @@ struct Session::Impl {
     }
     if (way) {
       stuck_for = 0;
+      stuck_frames = 0;
       return;
     }
     stuck_for += console->frame_dt();
-    if (stuck_for > opt.stuck_seconds)
-      fail("no way on", "no reachable button and no car to drive for " + num(stuck_for) + " s");
+    ++stuck_frames;
+    // Both long and many frames: waits counted in frames (the loading bars) take longer at a
+    // low frame rate, waits in game time take longer in slow motion.
+    if (stuck_for > opt.stuck_seconds && stuck_frames > opt.stuck_frames)
+      fail("no way on", "no reachable button and no car to drive for " + num(stuck_for) + " s (" +
+                            std::to_string(stuck_frames) + " frames)");
   }
 
   // ---- what a player could do now ----
