@@ -213,6 +213,19 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
       if (pressed.empty()) say(where(c) + ": note: the tap met nothing that takes a press");
       return true;
     }
+    case Verb::Type: {
+      GameObject* o = nullptr;
+      if (!resolver.resolve_object(c.ref, o, error)) return false;
+      if (!ad.type_text) {
+        error = not_available("type", "UI module");
+        return false;
+      }
+      std::string why;
+      world.run_between_frames([&] { error = ad.type_text(*o, c.text, why); });
+      if (!error.empty()) return false;
+      if (!why.empty()) fail(c, c.ref.text + " can take typing", why);
+      return true;
+    }
     case Verb::Call: return call(c, error);
     case Verb::Set: return set(c, error);
     case Verb::Activate:

@@ -28,6 +28,11 @@ struct ConsoleAdapters {
   /// Tap a screen point (UI pixels, origin bottom-left); `pressed` names the object that took
   /// the press ("" when nothing did).
   std::function<std::string(World& world, Vec2 at, std::string& pressed)> tap;
+  /// Type text into a text field as the keyboard would: a tap on the field (the same rule as
+  /// click; `why` says why a finger could not reach it) gives it the keyboard, then the text
+  /// goes through the input's typed-text path.
+  std::function<std::string(GameObject& field, const std::string& text, std::string& why)>
+      type_text;
   /// Check that an object can be seen (active in the hierarchy, not covered at its centre);
   /// `why` says why not.
   std::function<std::string(GameObject& o, std::string& why)> visible;

@@ -31,8 +31,8 @@ bool parse_cmp(const std::string& s, CmpOp& op) {
 }
 
 const char* kCommands =
-    "scene, frames, seconds, dt, click, tap, call, set, activate, deactivate, pref, spawn, enter, "
-    "leave, collide, car, ad, bot, clock, device, seed, log, print, tree, echo, expect, "
+    "scene, frames, seconds, dt, click, tap, type, call, set, activate, deactivate, pref, spawn, "
+    "enter, leave, collide, car, ad, bot, clock, device, seed, log, print, tree, echo, expect, "
     "screenshot, window";
 
 const char* kExpectForms =
@@ -141,6 +141,12 @@ struct Parser {
         return false;
       c.at = Vec3{static_cast<float>(x), static_cast<float>(y), 0};
       return true;
+    }
+    if (verb == "type") {
+      c.verb = Verb::Type;
+      if (!count(3, "type REF \"TEXT\"")) return false;
+      c.text = w[2].text;
+      return ref(1);
     }
     if (verb == "call") {
       c.verb = Verb::Call;

@@ -11,7 +11,7 @@
 namespace engine::console {
 
 enum class Verb {
-  Scene, Frames, Seconds, Dt, Click, Tap, Call, Set, Activate, Deactivate, PrefSet, PrefClear, Spawn,
+  Scene, Frames, Seconds, Dt, Click, Tap, Type, Call, Set, Activate, Deactivate, PrefSet, PrefClear, Spawn,
   Enter, Leave, Collide, CarSpeed, CarPlace, CarInput, AdComplete, AdClose, ClockSet,
   ClockAdvance, DeviceMemory, Seed, LogMark, Print, Tree, Echo, Expect, BotDrive, Screenshot,
   Window,

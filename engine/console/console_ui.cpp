@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/hit_test.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_input.h"
 
@@ -29,6 +30,25 @@ std::string click(GameObject& o, std::string& why) {
 std::string tap(World& w, Vec2 p, std::string& pressed) {
   GameObject* o = w.service<UiInput>().tap(p);
   pressed = o ? "/" + o->path() : std::string();
+  return {};
+}
+
+std::string type_text(GameObject& o, const std::string& text, std::string& why) {
+  InputField* f = o.get_component<InputField>();
+  if (!f) return "'/" + o.path() + "' has no InputField";
+  const Reach r = reach(o);
+  if (!r.ok) {
+    why = r.why;
+    return {};
+  }
+  UiInput& ui = o.world().service<UiInput>();
+  ui.tap(r.at);
+  if (ui.focused_field() != f) {
+    why = "'/" + o.path() + "' did not take the keyboard (not interactable)";
+    return {};
+  }
+  o.world().input().type_text(text);
+  ui.deliver_text();
   return {};
 }
 
@@ -56,6 +76,7 @@ std::vector<std::string> pressable(World& w) {
   a.tap = tap;
   a.visible = visible;
   a.pressable = pressable;
+  a.type_text = type_text;
   a.find_slider = [](GameObject& o) -> Component* { return o.get_component<Slider>(); };
   a.is_slider = [](const Component& c) { return dynamic_cast<const Slider*>(&c) != nullptr; };
   a.set_slider = [](Component& c, float v) -> std::string {

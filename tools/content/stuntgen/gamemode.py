@@ -20,6 +20,7 @@ from .ui import (canvas, group, panel, image, label, button, slider, WHITE, YELL
                  BLUE, ORANGE, GREY, DIM)
 from . import cars as carmod
 from . import level_defs
+from . import menu_extras
 
 MODES = [("Stunts", level_defs.STUNTS), ("Deadly", level_defs.DEADLY),
          ("Mega Ramp", level_defs.MEGA)]
@@ -30,10 +31,12 @@ LIVES = 2                 # both hearts shown at the start
 CELEBRATION_X = -600.0    # the finish stage stands away from every track
 
 
-def _audio(name, clip, length, loop=False, on_awake=False, volume=1.0, tag=None, active=True):
+def _audio(name, clip, length, loop=False, on_awake=False, volume=1.0, tag=None, active=True,
+           music=False):
+    extra = {"music": True} if music else {}
     return Obj(name, tag=tag, active=active).c("AudioSource", clip=clip, length=float(length),
                                                volume=float(volume), loop=loop,
-                                               play_on_awake=on_awake)
+                                               play_on_awake=on_awake, **extra)
 
 
 def build(write_prefab):
@@ -106,9 +109,9 @@ def build(write_prefab):
     timer_sound = sounds.add(_audio("Timer Sound", "timer_warning", 5.0))
     music = sounds.child("Music")
     deadly_music = music.add(_audio("Deadly Music", "music_deadly", 120.0, loop=True,
-                                    on_awake=True, volume=0.6, active=False))
+                                    on_awake=True, volume=0.6, active=False, music=True))
     stunts_music = music.add(_audio("Stunts Music", "music_stunts", 120.0, loop=True,
-                                    on_awake=True, volume=0.6, active=False))
+                                    on_awake=True, volume=0.6, active=False, music=True))
     roots.append(sounds)
 
     # -- celebration stage ----------------------------------------------------------------
@@ -291,6 +294,8 @@ def build(write_prefab):
                      anchor=(0.5, 0.1), size=(220, 80), color=ORANGE))
     donep.add(button("Home", "HOME", clicked(Bind(ui, "GLPlayUI", "OnHome")),
                      anchor=(0.3, 0.1), size=(220, 80), color=BLUE))
+    # The reward card: counted and chosen each time the completion panel comes up.
+    menu_extras.reward_card(donep, ui)
     panels.add(pause)
 
     # -- canvases: driving controls --------------------------------------------------------
@@ -495,6 +500,7 @@ def build(write_prefab):
 
     roots += [templates] + containers + marker_sets + [tp, dummy, dummy_reset, cars_root]
     roots += [hud, vhc_canvas, panels, start_view, cut]
+    roots.append(menu_extras.gamemode_settings())
     return roots
 
 
