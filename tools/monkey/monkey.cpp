@@ -24,11 +24,13 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_input.h"
 #include "engine/vehicle/test_track.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/gameplay/gameplay_refs.h"
 #include "game/level/GCParkingbarScrip.h"
+#include "game/startup/async_scene_loader.h"
 #include "game/state/keys.h"
 #include "game/state/saturating.h"
 
@@ -103,6 +105,7 @@ struct Session::Impl {
   game::GCParkingbarScrip* completion = nullptr;
   bool completion_otp = true;
   double stuck_for = 0;
+  std::map<const game::AsyncSceneLoader*, float> loader_bars;
   int stuck_frames = 0;
   int way_check_countdown = 0;
 
@@ -248,6 +251,21 @@ struct Session::Impl {
     }
     way_check_countdown = 10;
     bool way = !reachable_buttons().empty();
+    // A loading screen on its way to the next scene is a timer that leaves the state while its
+    // bar moves at a pace that fills it within the frames allowed (it is paced per frame, so at
+    // a few frames a second it takes its time). A bar held by a time scale near 0 does not
+    // count: that loading never ends.
+    std::map<const game::AsyncSceneLoader*, float> bars;
+    for (game::AsyncSceneLoader* l : world->find_components<game::AsyncSceneLoader>()) {
+      if (!l->is_active_and_enabled() || !l->slider) continue;
+      const float v = l->slider->value();
+      auto before = loader_bars.find(l);
+      if (before != loader_bars.end() &&
+          v - before->second >= 10.0f * 2.0f / static_cast<float>(opt.stuck_frames))
+        way = true;
+      bars[l] = v;
+    }
+    loader_bars = std::move(bars);
     if (!way) {
       if (engine::GameObject* car = world->find_with_tag("Player")) {
         auto* vc = car->get_component<engine::VehicleController>();
