@@ -137,7 +137,9 @@ def _level_button_template():
                     color=GREY))
     stars = [b.add(image("Star %d" % (k + 1), "star", pos=(-40 + 40 * k, -36), size=(34, 34),
                          color=YELLOW, active=False)) for k in range(3)]
-    b.add(image("Skull", "skull", anchor=(1, 1), pos=(-22, -22), size=(30, 30)))
+    # The deadly mark: a red dot in the corner.
+    b.add(image("Skull", "coin", anchor=(1, 1), pos=(-20, -20), size=(22, 22),
+                color=(0.55, 0.02, 0.02, 1)))
     # The lock lies over the button and is itself the button of the level try (a rewarded
     # video opens the level for one run); it is hidden once the level is open.
     lock = b.add(panel("Lock", color=(0, 0, 0, 0.7), size=(200, 120), sprite="lock"))
@@ -338,7 +340,9 @@ def main_menu_scene():
         t.add(label("Day", "DAY %d" % (d + 1), pos=(0, 42), size=(110, 30), font=20))
         t.add(label("Gift", gift, pos=(0, -42), size=(110, 30), font=16))
         tiles.append(t)
-    timer = dbox.add(label("Timer", "READY", anchor=(0.5, 0.3), size=(600, 50), font=28))
+    dbox.add(label("Hint", "Claim a gift: 15 minutes later the TIME TRIAL opens.",
+                   anchor=(0.5, 0.38), size=(900, 36), font=20, color=YELLOW))
+    timer = dbox.add(label("Timer", "READY", anchor=(0.5, 0.28), size=(600, 50), font=28))
     claim = dbox.add(button("Claim", "CLAIM", [Bind(daily_ctl, "DailyRewardsWindow", "Claim")],
                             anchor=(0.5, 0.13), size=(240, 70), color=GREEN, font=30))
     dbox.add(button("Close", "CLOSE", [Bind(daily_ctl, "DailyRewardsWindow", "Close")],
