@@ -31,8 +31,9 @@ bool parse_cmp(const std::string& s, CmpOp& op) {
 }
 
 const char* kCommands =
-    "scene, frames, seconds, dt, click, tap, call, set, activate, deactivate, pref, spawn, enter, "
-    "leave, collide, car, ad, clock, device, seed, log, print, tree, echo, expect";
+    "scene, frames, seconds, dt, click, tap, type, call, set, activate, deactivate, pref, spawn, "
+    "enter, leave, collide, car, ad, bot, clock, device, seed, log, print, tree, echo, expect, "
+    "screenshot, window";
 
 const char* kExpectForms =
     "'expect REF OP VALUE', 'expect REF active|inactive|visible', 'expect pref KEY OP VALUE', "
@@ -83,6 +84,27 @@ struct Parser {
       c.text = w[1].text;
       return true;
     }
+    if (verb == "screenshot") {
+      c.verb = Verb::Screenshot;
+      if (!count(2, "screenshot FILE.png")) return false;
+      c.text = w[1].text;
+      return true;
+    }
+    if (verb == "window") {
+      // The window's own input and size (desktop build): the words go to the front end, a
+      // REF among them is resolved to the object whose screen position it names.
+      c.verb = Verb::Window;
+      if (w.size() < 2) return fail("expected 'window size W H', 'window mouse down|up [REF]', "
+                                    "'window finger down|up N [REF]' or 'window key down|up KEY'");
+      for (size_t i = 1; i < w.size(); ++i) c.words.push_back(w[i].text);
+      const bool pointer = w[1].text == "mouse" || w[1].text == "finger";
+      const size_t ref_at = w[1].text == "mouse" ? 3 : 4;
+      if (pointer && w.size() == ref_at + 1) {
+        c.words.pop_back();
+        return ref(ref_at);
+      }
+      return true;
+    }
     if (verb == "frames") {
       c.verb = Verb::Frames;
       if (!count(2, "frames N")) return false;
@@ -119,6 +141,12 @@ struct Parser {
         return false;
       c.at = Vec3{static_cast<float>(x), static_cast<float>(y), 0};
       return true;
+    }
+    if (verb == "type") {
+      c.verb = Verb::Type;
+      if (!count(3, "type REF \"TEXT\"")) return false;
+      c.text = w[2].text;
+      return ref(1);
     }
     if (verb == "call") {
       c.verb = Verb::Call;
@@ -200,6 +228,13 @@ struct Parser {
       }
       return fail(std::string("expected ") + forms);
     }
+    if (verb == "bot") {
+      if (w.size() == 2 && w[1].text == "drive") {
+        c.verb = Verb::BotDrive;
+        return true;
+      }
+      return fail("expected 'bot drive'");
+    }
     if (verb == "ad") {
       if (w.size() == 2 && (w[1].text == "complete" || w[1].text == "close")) {
         c.verb = w[1].text == "complete" ? Verb::AdComplete : Verb::AdClose;
@@ -255,6 +290,7 @@ struct Parser {
         if (w[1].text == "timescale") { c.print = PrintKind::TimeScale; return true; }
         if (w[1].text == "scene") { c.print = PrintKind::Scene; return true; }
         if (w[1].text == "clock") { c.print = PrintKind::Clock; return true; }
+        if (w[1].text == "pressable") { c.print = PrintKind::Pressable; return true; }
       }
       if (w.size() != 2) return fail("expected 'print REF'");
       return ref(1);

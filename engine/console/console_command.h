@@ -11,9 +11,10 @@
 namespace engine::console {
 
 enum class Verb {
-  Scene, Frames, Seconds, Dt, Click, Tap, Call, Set, Activate, Deactivate, PrefSet, PrefClear, Spawn,
+  Scene, Frames, Seconds, Dt, Click, Tap, Type, Call, Set, Activate, Deactivate, PrefSet, PrefClear, Spawn,
   Enter, Leave, Collide, CarSpeed, CarPlace, CarInput, AdComplete, AdClose, ClockSet,
-  ClockAdvance, DeviceMemory, Seed, LogMark, Print, Tree, Echo, Expect,
+  ClockAdvance, DeviceMemory, Seed, LogMark, Print, Tree, Echo, Expect, BotDrive, Screenshot,
+  Window,
 };
 
 enum class CmpOp { Eq, Ne, Lt, Le, Gt, Ge, Approx };
@@ -37,7 +38,7 @@ enum class ExpectKind {
 enum class PrefKind { Any, Int, Float, String };
 
 /// What `print` prints.
-enum class PrintKind { Ref, Pref, TimeScale, Scene, Clock };
+enum class PrintKind { Ref, Pref, TimeScale, Scene, Clock, Pressable };
 
 struct Command {
   int line = 0;
@@ -52,7 +53,9 @@ struct Command {
   ExpectKind expect = ExpectKind::Value;
   PrintKind print = PrintKind::Ref;
   PrefKind pref_kind = PrefKind::Any;
-  std::string text;  // scene name, pref key, log line, spawn name, car input, echo text
+  std::string text;  // scene name, pref key, log line, spawn name, car input, echo text,
+                     // screenshot file
+  std::vector<std::string> words;  // window: the words after the verb
   std::string tag;   // spawn
   bool trigger = false;
   bool has_at = false;

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 
@@ -148,6 +149,10 @@ Reach reach(const GameObject& o) {
       return r;
     }
   }
+  if (auto* s = o.get_component<Slider>(); s && !s->interactable) {
+    r.why = "not interactable";
+    return r;
+  }
   if (!o.get_component<RectTransform>()) {
     r.why = "it has no RectTransform, so no press can land on it";
     return r;
@@ -165,8 +170,28 @@ Reach reach(const GameObject& o) {
   return r;
 }
 
+std::vector<GameObject*> pressable_elements(const World& w) {
+  std::vector<GameObject*> out;
+  const UiInput* ui = w.find_service<UiInput>();
+  if (!ui) return out;
+  for (RectTransform* r : ui->elements()) {
+    if (!r->is_active_and_enabled()) continue;
+    GameObject& o = r->game_object();
+    if (has_handler(o) && reach(o).ok) out.push_back(&o);
+  }
+  std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) {
+    return order_key(*a) < order_key(*b);
+  });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 Reach visibility(const GameObject& o) {
   Reach r;
+  if (!canvas_of(o) && !o.get_component<RectTransform>()) {
+    r.why = "not a UI element (no canvas above it)";
+    return r;
+  }
   if (!shown(o, r)) return r;
   const Hit hit = hit_test(o.world(), r.at);
   // Its own parts and the panels it lies on do not hide it; anything else that catches the

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -50,6 +51,9 @@ struct Reach {
 /// hierarchy, on screen, its pointer handlers are enabled (for a button: interactable) and it
 /// is what the hit test at its centre gives the press to.
 Reach reach(const GameObject& o);
+
+/// Return every element a finger could press now (reach is ok), in scene order.
+std::vector<GameObject*> pressable_elements(const World& w);
 
 /// Return whether o can be seen: active in the hierarchy, its centre on screen and not covered
 /// there by another element that catches pointers and is drawn above it.

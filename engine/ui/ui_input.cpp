@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/hit_test.h"
+#include "engine/ui/input_field.h"
 
 namespace engine {
 
@@ -48,9 +49,34 @@ bool UiInput::target_live(const Press& pr) const {
   return pr.anchor && world_.is_live(pr.anchor) && !pr.anchor->destroyed();
 }
 
+InputField* UiInput::focused_field() const {
+  if (!focused_ || !world_.is_live(focused_) || focused_->destroyed()) return nullptr;
+  return focused_;
+}
+
+void UiInput::set_focus(InputField* f) { focused_ = f; }
+
+void UiInput::deliver_text() {
+  std::vector<TextEdit> edits;
+  edits.swap(world_.input().text_edits);
+  InputField* f = focused_field();
+  for (const TextEdit& e : edits) {
+    // A binding may move the keyboard (a submit that closes the panel): look again each time.
+    f = focused_field();
+    if (!f) return;
+    switch (e.kind) {
+      case TextEdit::Kind::Insert: f->insert(e.text); break;
+      case TextEdit::Kind::Backspace: f->backspace(); break;
+      case TextEdit::Kind::Submit: f->submit(); break;
+    }
+  }
+}
+
 void UiInput::press(int id, Vec2 p) {
   presses_.erase(id);
   GameObject* target = pick(p);
+  // A press anywhere but on the focused field takes the keyboard away from it.
+  if (InputField* f = focused_field(); f && &f->game_object() != target) focused_ = nullptr;
   if (!target) return;
   Press pr;
   pr.target = target;
@@ -134,6 +160,8 @@ void UiInput::process() {
     touch_last_[t.id] = t.position;
   }
   touch_ids_ = std::move(now);
+
+  deliver_text();
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class InputField;
+
 class UiInput : public Service {
  public:
   explicit UiInput(World& w);
@@ -27,6 +29,13 @@ class UiInput : public Service {
   GameObject* tap(Vec2 p);
   /// Return the object a pointer is pressing, or null.
   GameObject* pressed_object(int pointer_id) const;
+  /// Return the text field that has the keyboard, or null.
+  InputField* focused_field() const;
+  /// Give the keyboard to a text field (null: to none).
+  void set_focus(InputField* f);
+  /// Hand this frame's typed text (world.input().text_edits) to the focused field and empty the
+  /// list; with no focused field the text is dropped. process() calls it.
+  void deliver_text();
   /// Turn processing off or on (the console drives elements directly when off).
   void set_enabled(bool on) { enabled_ = on; }
   bool enabled() const { return enabled_; }
@@ -58,6 +67,7 @@ class UiInput : public Service {
   bool mouse_was_held_ = false;
   bool mouse_down_ = false;  // a mouse press is in progress (on an element or not)
   bool enabled_ = true;
+  InputField* focused_ = nullptr;
 };
 
 }  // namespace engine

@@ -198,8 +198,7 @@ void GLPlayUI::build_level() {
     report(*this, std::string("the container of ") + m.templates_name + " is not set");
   } else {
     // Templates sit inactive in the scene; the copy is the live level.
-    engine::GameObject* copy = world().instantiate(*tmpl, m.container);
-    copy->set_active(true);
+    if (engine::GameObject* copy = world().instantiate(*tmpl, m.container)) copy->set_active(true);
   }
 
   if (!m.markers || m.markers->child_count() == 0) {
@@ -279,6 +278,11 @@ void GLPlayUI::bonus_level() {
   invoke("bonusoff", 5);
 }
 
+void GLPlayUI::skiphandover() {
+  set_active(RcPanel, true, *this, "RcPanel");
+  bonus_level();
+}
+
 void GLPlayUI::bonusoff() {
   set_active(bonusins, false, *this, "bonusins");
   timerbool = true;
@@ -353,6 +357,9 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.field("levels_handler", &GLPlayUI::levels_handler);
   c.field("levelsdeadly_handler", &GLPlayUI::levelsdeadly_handler);
   c.field("levels2_handler", &GLPlayUI::levels2_handler);
+  c.copies_into("levels", "levels_handler");
+  c.copies_into("levelsdeadly", "levelsdeadly_handler");
+  c.copies_into("levels2", "levels2_handler");
   c.field("Tps_m2", &GLPlayUI::Tps_m2);
   c.field("Tps_m1", &GLPlayUI::Tps_m1);
   c.field("Tps_m3", &GLPlayUI::Tps_m3);
@@ -417,6 +424,8 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.field("bonuswin", &GLPlayUI::bonuswin);
   c.field("skipbool", &GLPlayUI::skipbool);
   c.field("completed_level", &GLPlayUI::completed_level);
+  c.field("level_finished", &GLPlayUI::level_finished);
+  c.field("level_failed", &GLPlayUI::level_failed);
 
   c.instance_field("inst", &GLPlayUI::inst);
   c.static_field("isnextClick", &cross_scene::isnextClick);
@@ -438,6 +447,7 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.op("speedresuce", &GLPlayUI::speedresuce);
   c.op("speedinc", &GLPlayUI::speedinc);
   c.op("vhccam_off", &GLPlayUI::vhccam_off);
+  c.op("skiphandover", &GLPlayUI::skiphandover);
 
   c.op("Anicam", &GLPlayUI::Anicam);
   c.op("three", &GLPlayUI::three);

@@ -66,7 +66,10 @@ void GCParkingbarScrip::start() {
 void GCParkingbarScrip::update() {
   const float dt = world().delta_time();
   timer += dt;
-  if (keys::timetrail.get(world().prefs()) == 1) {
+  // The time-trial clock stops once the run has ended (finish or failure): out of time during
+  // the celebration it would fail a completed run.
+  GLPlayUI* ui = gameplay::alive(GLPlayUI::inst);
+  if (keys::timetrail.get(world().prefs()) == 1 && !(ui && ui->level_ended())) {
     timer1 -= dt;
     set_text(timer_text, format_time(timer1));
     // Out of time: the failure is asked for again every frame; each request ends in the same
@@ -140,6 +143,11 @@ void GCParkingbarScrip::count_up(float dt) {
 }
 
 void GCParkingbarScrip::completecond() {
+  // A failed run is not completed: its failure panel stays its ending.
+  if (GLPlayUI* ui = gameplay::alive(GLPlayUI::inst)) {
+    if (ui->level_failed) return;
+    ui->level_finished = true;
+  }
   set_active_ref(rcpanel, false, *this, "rcpanel");
   start_routine(completed());
   set_stats();
@@ -152,6 +160,10 @@ void GCParkingbarScrip::set_stats() {
   if (mode == 0) level = keys::level_number1.get(prefs);
   else if (mode == 1) level = keys::level_number.get(prefs);
   else if (mode == 2) level = keys::level_number2.get(prefs);
+  // The label names the level this run plays: a stored index past the end of the mode's list
+  // plays (and shows) the last level.
+  if (GLPlayUI* ui = gameplay::alive(GLPlayUI::inst); ui && ui->completed_level >= 0)
+    level = ui->completed_level;
   if (mode >= 0 && mode <= 2) {
     const std::string n = std::to_string(static_cast<int64_t>(level) + 1);
     set_text(lvlnumb, n);
@@ -197,7 +209,11 @@ void GCParkingbarScrip::unlock_step() {
     return;
   }
 
-  const int32_t index = m.level->get(prefs);
+  // The level this run played: the start builds the last level for a stored index past the end
+  // of the mode's list, and the stars and the unlock go to the level that was built.
+  GLPlayUI* played = gameplay::alive(GLPlayUI::inst);
+  const int32_t index =
+      played && played->completed_level >= 0 ? played->completed_level : m.level->get(prefs);
   if (index < 0) {
     engine::debug_log("completion: stored level index " + std::to_string(index) +
                       " is negative; nothing is stored or unlocked");

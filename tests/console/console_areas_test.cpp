@@ -84,10 +84,13 @@ TEST_F(ConsoleTest, TapPressesWhateverIsTopmostAtThePoint) {
     auto* b = o.add_component<engine::Button>();
     b->on_click.push_back({canvas, "Probe", "LevelSelection", engine::ArgKind::Int, "2"});
   });
-  ScriptResult r = run("tap 400 400\nexpect Probe.selected == -1\ntap 120 80\nexpect Probe.selected == 2\n");
+  ScriptResult r = run(
+      "tap 400 400\nexpect Probe.selected == -1\ntap 120 80\nexpect Probe.selected == 2\n"
+      "print pressable\n");
   EXPECT_EQ(r.status, 0) << out();
   EXPECT_NE(out().find("test.txt:1: note: the tap met nothing that takes a press"), std::string::npos)
       << out();
+  EXPECT_NE(out().find("pressable: 1\n  /Canvas/Play  (Button)\n"), std::string::npos) << out();
 }
 
 TEST_F(ConsoleTest, SetOnASliderNotifiesItsBindings) {

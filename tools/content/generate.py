@@ -18,6 +18,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+from stuntgen import menu_extras  # noqa: E402
 from stuntgen import core, cars, pieces, levels, gamemode, menus, registry, startup  # noqa: E402
 
 REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -44,7 +45,7 @@ def build():
     mats = {}
     for m in (levels.materials(), gamemode.materials()):
         mats.update(m)
-    sky = {"sky_day": [0.55, 0.75, 1.0]}
+    sky = menu_extras.sky_materials()
     mats.update(sky)
     for path in list(files):
         if path.startswith("levels/"):

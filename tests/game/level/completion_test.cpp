@@ -382,7 +382,7 @@ class TimeTrialTest : public CompletionTest {
   game::GCFailScript* fail = nullptr;
 };
 
-TEST_F(TimeTrialTest, CountsDownFromFiveMinutesAndFailsRepeatedlyWhenOut) {
+TEST_F(TimeTrialTest, CountsDownFromFiveMinutesAndFailsOnceWhenOut) {
   frames(1);
   EXPECT_TRUE(done->timer_txt->active_self());
   EXPECT_NEAR(done->timer1, 300 - kFrame, 1e-3);
@@ -394,9 +394,33 @@ TEST_F(TimeTrialTest, CountsDownFromFiveMinutesAndFailsRepeatedlyWhenOut) {
   EXPECT_FALSE(ui->fail_panel->active_self());
   seconds(3.0);
   EXPECT_TRUE(ui->fail_panel->active_self());
-  // Every frame past zero asked again, and each request ends in the same failure panel.
-  EXPECT_GE(log_count("Fail_Mode_4_2"), 10);
+  // The run failed once: the clock stopped there and asked no more.
+  EXPECT_EQ(log_count("Fail_Mode_4_2"), 1);
+  EXPECT_EQ(done->timer_text->text, "-1:59");
   EXPECT_EQ(done->lvlnumb1->text, "3");  // the failure panel's labels were filled
+}
+
+TEST_F(TimeTrialTest, TheClockStopsAtTheFinishAndAFailedRunIsNotCompleted) {
+  frames(1);
+  seconds(0.6);
+  done->completecond();
+  const float at_finish = done->timer1;
+  seconds(5);
+  EXPECT_EQ(done->timer1, at_finish);
+  done->timer1 = -1;  // even past zero, a completed run asks for no failure
+  seconds(4);
+  EXPECT_EQ(log_count("Fail_Mode_4_2"), 0);
+  EXPECT_FALSE(ui->fail_panel->active_self());
+
+  // The other way round: a failed run takes no completion.
+  ui->level_finished = false;
+  ui->level_failed = true;
+  done->Rewards_panel->set_active(false);
+  done->rcpanel->set_active(true);
+  done->completecond();
+  seconds(8);
+  EXPECT_TRUE(done->rcpanel->active_self());
+  EXPECT_FALSE(done->Rewards_panel->active_self());
 }
 
 }  // namespace

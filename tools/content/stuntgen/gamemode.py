@@ -20,6 +20,7 @@ from .ui import (canvas, group, panel, image, label, button, slider, WHITE, YELL
                  BLUE, ORANGE, GREY, DIM)
 from . import cars as carmod
 from . import level_defs
+from . import menu_extras
 
 MODES = [("Stunts", level_defs.STUNTS), ("Deadly", level_defs.DEADLY),
          ("Mega Ramp", level_defs.MEGA)]
@@ -30,10 +31,12 @@ LIVES = 2                 # both hearts shown at the start
 CELEBRATION_X = -600.0    # the finish stage stands away from every track
 
 
-def _audio(name, clip, length, loop=False, on_awake=False, volume=1.0, tag=None, active=True):
+def _audio(name, clip, length, loop=False, on_awake=False, volume=1.0, tag=None, active=True,
+           music=False):
+    extra = {"music": True} if music else {}
     return Obj(name, tag=tag, active=active).c("AudioSource", clip=clip, length=float(length),
                                                volume=float(volume), loop=loop,
-                                               play_on_awake=on_awake)
+                                               play_on_awake=on_awake, **extra)
 
 
 def build(write_prefab):
@@ -106,9 +109,9 @@ def build(write_prefab):
     timer_sound = sounds.add(_audio("Timer Sound", "timer_warning", 5.0))
     music = sounds.child("Music")
     deadly_music = music.add(_audio("Deadly Music", "music_deadly", 120.0, loop=True,
-                                    on_awake=True, volume=0.6, active=False))
+                                    on_awake=True, volume=0.6, active=False, music=True))
     stunts_music = music.add(_audio("Stunts Music", "music_stunts", 120.0, loop=True,
-                                    on_awake=True, volume=0.6, active=False))
+                                    on_awake=True, volume=0.6, active=False, music=True))
     roots.append(sounds)
 
     # -- celebration stage ----------------------------------------------------------------
@@ -194,19 +197,29 @@ def build(write_prefab):
     nitro_fx = hud.add(image("Nitro Speed Effect", "nitro_lines", size=(4000, 4000),
                              color=(0.4, 0.7, 1, 0.25), active=False))
 
+    # The on-foot controls share the screen with the driving controls (which lie above them):
+    # the joystick sits between the steering buttons, the jump button in the free strip at the
+    # bottom centre, and the camera's touch field stays below the top strip, where the HUD's
+    # pause and reset buttons are.
     on_foot = hud.add(group("On Foot Controls", fill=True, active=False))
     joy = on_foot.add(image("Left Joystick", "joystick", anchor=(0, 0), pos=(200, 200),
                             size=(240, 240), color=(1, 1, 1, 0.5), hit=True))
     joy.c("Joystick", center=(200.0, 200.0), radius=120.0, keyboard=True)
-    touch = on_foot.add(image("Touch Field", "clear", anchor=(0.5, 0.5), pos=(300, 0),
-                              size=(900, 700), color=(1, 1, 1, 0.0), hit=True))
+    touch = on_foot.add(image("Touch Field", "clear", anchor=(0.5, 0.5), pos=(300, -50),
+                              size=(900, 580), color=(1, 1, 1, 0.0), hit=True))
     touch.c("FixedTouchField")
-    jump_btn = on_foot.add(button("Jump", "JUMP", clicked(), anchor=(1, 0), pos=(-140, 140),
+    jump_btn = on_foot.add(button("Jump", "JUMP", clicked(), anchor=(0.5, 0), pos=(-40, 100),
                                   size=(160, 90), color=GREEN))
     gm["jump_button"] = jump_btn
 
+    # The pause and result panels lie on a canvas of their own, above the HUD and the driving
+    # controls: hiding the HUD canvas (a "Spidy" failure, a restart) cannot hide them, and while
+    # one is up nothing under it takes a press. The pause panel is added last, so it lies over
+    # the revive offer it can be opened over.
+    panels = canvas("Panels", sort=4)
+
     # Pause panel.
-    pause = hud.add(panel("PausePanel", fill=True, active=False))
+    pause = panel("PausePanel", fill=True, active=False)
     pause.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=False)
     pause.add(label("Title", "PAUSED", anchor=(0.5, 0.75), size=(500, 90), font=56))
     pause.add(button("Resume", "RESUME", clicked(Bind(ui, "GLPlayUI", "OnResume")),
@@ -220,7 +233,7 @@ def build(write_prefab):
                      anchor=(0.5, 0.29), size=(300, 80), color=BLUE))
 
     # Failure panel with the revive offer.
-    failp = hud.add(panel("Fail Panel", fill=True, color=(0.15, 0, 0, 0.75), active=False))
+    failp = panels.add(panel("Fail Panel", fill=True, color=(0.15, 0, 0, 0.75), active=False))
     failp.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=True)
     failp.add(label("Title", "LEVEL FAILED", anchor=(0.5, 0.85), size=(600, 90), font=56,
                     color=RED))
@@ -236,7 +249,7 @@ def build(write_prefab):
 
     # The revive offer: shown by `ReviveOffer` while the bar runs (the failure panel comes only
     # once it has run out). The revive button's operation asks the ad service for the video.
-    offer = hud.add(panel("Revive Offer", anchor=(0.5, 0.5), size=(620, 300),
+    offer = panels.add(panel("Revive Offer", anchor=(0.5, 0.5), size=(620, 300),
                           color=(0.15, 0, 0, 0.8), active=False))
     offer.add(label("Title", "CONTINUE?", anchor=(0.5, 0.82), size=(560, 70), font=44,
                     color=YELLOW))
@@ -248,7 +261,7 @@ def build(write_prefab):
 
     # Completion panel with its reward panel; its appearance clip starts the star display and
     # with it the count-up that credits the reward.
-    donep = hud.add(panel("Complete Panel", fill=True, color=(0, 0.1, 0.2, 0.8), active=False))
+    donep = panels.add(panel("Complete Panel", fill=True, color=(0, 0.1, 0.2, 0.8), active=False))
     donep.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=True)
     win_sound = donep.add(_audio("Win Sound", "level_complete", 2.5))
     donep.c("sound_play_ani", slide=[CRef(win_sound, "AudioSource")])
@@ -285,6 +298,9 @@ def build(write_prefab):
                      anchor=(0.5, 0.1), size=(220, 80), color=ORANGE))
     donep.add(button("Home", "HOME", clicked(Bind(ui, "GLPlayUI", "OnHome")),
                      anchor=(0.3, 0.1), size=(220, 80), color=BLUE))
+    # The reward card: counted and chosen each time the completion panel comes up.
+    menu_extras.reward_card(donep, ui)
+    panels.add(pause)
 
     # -- canvases: driving controls --------------------------------------------------------
     vhc_canvas = canvas("Driving Controls", sort=3)
@@ -487,7 +503,8 @@ def build(write_prefab):
           carrrr=boost_glow, DampingVelocity=5.0)
 
     roots += [templates] + containers + marker_sets + [tp, dummy, dummy_reset, cars_root]
-    roots += [hud, vhc_canvas, start_view, cut]
+    roots += [hud, vhc_canvas, panels, start_view, cut]
+    roots.append(menu_extras.gamemode_settings())
     return roots
 
 
