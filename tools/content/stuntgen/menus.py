@@ -309,7 +309,8 @@ def main_menu_scene():
     ctx.coin_label = cash
 
     # -- notices and dialogs ---------------------------------------------------------------
-    soon = ui.add(image("Coming Soon", "panel", anchor=(0.5, 0.5), size=(520, 120),
+    # Under the mode buttons, so that it covers none of them while it shows.
+    soon = ui.add(image("Coming Soon", "panel", anchor=(0.5, 0.2), size=(520, 120),
                         color=(0, 0, 0, 0.85), active=False))
     soon.add(label("Text", "MORE MODES COMING SOON", size=(500, 60), font=30, color=YELLOW))
     ctx.panels["comingsoon"] = soon
