@@ -55,6 +55,9 @@ std::vector<size_t> order_key(const GameObject& o) {
 
 UiInput::UiInput(World& w) : world_(w) {
   w.add_input_hook([this] { process(); });
+  // A press never outlives its scene: the element it holds is gone, and its address may
+  // already belong to an object of the new scene.
+  w.add_scene_loaded_hook([this](const std::string&) { presses_.clear(); });
 }
 
 void UiInput::add(RectTransform* r) {
