@@ -30,3 +30,14 @@ foreach(m engine_prefs engine_scene engine_platform engine_vehicle engine_physic
 endforeach()
 target_compile_definitions(stuntdrive PRIVATE
   STUNT_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+
+# The desktop front end (window, GL drawing, SDL audio and input) when its libraries are there.
+if(TARGET engine_render_gl_desktop AND TARGET engine_audio_sdl_desktop AND
+   engine_render_frame IN_LIST STUNT_APP_MODULES AND engine_platform IN_LIST STUNT_APP_MODULES)
+  target_sources(stuntdrive PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/desktop/desktop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/desktop/input.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/desktop/overlay.cpp)
+  target_link_libraries(stuntdrive PRIVATE engine_render_gl_desktop engine_audio_sdl_desktop)
+  target_compile_definitions(stuntdrive PRIVATE STUNT_HAS_DESKTOP=1)
+endif()

@@ -1,9 +1,14 @@
-// The game's program. Headless, it runs a console script against the game:
+// The game's program. With a display it opens the game's window:
+//
+//   stuntdrive [--script FILE] [--window WxH] [--fullscreen] [--no-vsync] [--data-dir DIR] ...
+//
+// Headless, it runs a console script against the game:
 //
 //   stuntdrive --headless --script FILE|- [--data-dir DIR] [--seed N] [--content DIR] [--echo-log]
 //
-// and prints "N passed, N failed" alone on its last line. Exit status: 0 when every expectation
-// held, 1 when one failed, 2 when the script could not run (or the command line is wrong).
+// A script prints "N passed, N failed" alone on its last line, in the window or not. Exit
+// status: 0 when every expectation held, 1 when one failed, 2 when the script could not run (or
+// the command line is wrong).
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +37,9 @@
 #if STUNT_HAS_ENGINE_VEHICLE
 #include "engine/vehicle/test_track.h"
 #endif
+#if STUNT_HAS_DESKTOP
+#include "app/desktop/desktop.h"
+#endif
 
 #ifndef STUNT_CONTENT_DIR
 #define STUNT_CONTENT_DIR "content"
@@ -42,9 +50,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: stuntdrive --headless --script FILE|- [--data-dir DIR] [--seed N] [--content DIR]\n"
+    "usage: stuntdrive [--script FILE] [--window WxH] [--fullscreen] [--no-vsync] [options]\n"
+    "       stuntdrive --headless --script FILE|- [--data-dir DIR] [--seed N] [--content DIR]\n"
     "                  [--echo-log]\n"
-    "  --headless       run without a window (the only mode this build has)\n"
+    "  --headless       run without a window\n"
+    "  --window WxH     the window's size (default 1280x720)\n"
+    "  --fullscreen     start full screen (Alt+Enter toggles)\n"
+    "  --no-vsync       draw as fast as possible (for measuring)\n"
     "  --script FILE    the console script to run; - reads it from standard input\n"
     "  --data-dir DIR   keep the preference store and settings in DIR (default: the user's\n"
     "                   data folder)\n"
@@ -55,6 +67,9 @@ constexpr const char* kUsage =
 
 struct Options {
   bool headless = false;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
   bool echo_log = false;
   std::optional<std::string> script;
   std::optional<std::string> data_dir;
@@ -79,6 +94,22 @@ bool parse_args(int argc, char** argv, Options& o, std::string& error, bool& has
       o.echo_log = true;
     } else if (a == "--has-desktop") {
       has_desktop = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--no-vsync") {
+      o.vsync = false;
+    } else if (a == "--window") {
+      auto v = value("a size WxH");
+      if (!v) return false;
+      int w = 0, h = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+          w < 1 || h < 1 || w > 16384 || h > 16384) {
+        error = "--window needs a size WxH from 1x1 to 16384x16384, not '" + *v + "'";
+        return false;
+      }
+      o.width = w;
+      o.height = h;
     } else if (a == "--script") {
       if (!(o.script = value("a file name (or - for standard input)"))) return false;
     } else if (a == "--data-dir") {
@@ -185,17 +216,47 @@ int main(int argc, char** argv) {
     std::cerr << "stuntdrive: " << error << "\n" << kUsage;
     return 2;
   }
-  // The desktop front end is not part of this build yet.
+#if STUNT_HAS_DESKTOP
+  if (has_desktop) return 0;
+#else
   if (has_desktop) return 1;
+#endif
 
   engine::Log::instance().set_echo(o.echo_log);
   engine::Log::instance().set_errors_to_stderr(true);
 
+#if STUNT_HAS_DESKTOP
+  if (!o.headless && desktop::display_available()) {
+    desktop::Options d;
+    d.width = o.width;
+    d.height = o.height;
+    d.fullscreen = o.fullscreen;
+    d.vsync = o.vsync;
+    d.content_dir = o.content_dir;
+    if (o.script) {
+      std::string text;
+      if (!read_script(*o.script, text, error)) {
+        std::cerr << "stuntdrive: " << error << "\n";
+        std::cout << "0 passed, 0 failed" << std::endl;
+        return 2;
+      }
+      d.script_text = text;
+      d.script_name = *o.script == "-" ? std::string("<stdin>") : *o.script;
+    }
+    int status = desktop::run(d, [&](engine::World& w) { set_up(w, o); });
+    if (status != desktop::kNoDisplay) return status;
+  }
+#endif
+
   if (!o.headless) {
-    // Until the desktop front end exists, show what the game does by playing the demo headless,
-    // in a throwaway data folder so that the player's saved game is never touched.
-    std::cout << "stuntdrive: the desktop build is not available yet; playing the demo headless"
+    // Without a window, show what the game does by playing the demo headless, in a throwaway
+    // data folder so that the player's saved game is never touched.
+#if STUNT_HAS_DESKTOP
+    std::cout << "stuntdrive: no display; playing the demo headless" << std::endl;
+#else
+    std::cout << "stuntdrive: this build has no desktop front end; playing the demo headless"
               << std::endl;
+#endif
     std::string script = o.script ? *o.script : o.content_dir + "/demo/demo.txt";
     std::string text;
     if (!read_script(script, text, error)) {

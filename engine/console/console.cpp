@@ -69,12 +69,21 @@ struct Console::Impl {
   }
   std::string where(const Command& c) const { return file + ":" + std::to_string(c.line); }
 
+  std::function<void(float)> frame_runner;
+  void step() {
+    if (frame_runner) frame_runner(dt);
+    else world.frame(dt);
+  }
   void run_frames(int64_t n) {
-    for (int64_t i = 0; i < n; ++i) world.frame(dt);
+    for (int64_t i = 0; i < n; ++i) step();
   }
 
   bool execute(const Command& c, std::string& error);
   bool expect(const Command& c, std::string& error);
+  void fail(const Command& c, const std::string& expected, const std::string& got) {
+    ++failed;
+    say(where(c) + ": expected " + expected + " but got " + got);
+  }
   bool set(const Command& c, std::string& error);
   bool call(const Command& c, std::string& error);
   bool spawn(const Command& c, std::string& error);
@@ -90,6 +99,7 @@ void Console::set_output(std::ostream& out) { impl_->out = &out; }
 int Console::passed() const { return impl_->passed; }
 int Console::failed() const { return impl_->failed; }
 float Console::frame_dt() const { return impl_->dt; }
+void Console::set_frame_runner(std::function<void(float)> f) { impl_->frame_runner = std::move(f); }
 void Console::set_frame_dt(float dt) {
   if (dt > 0) impl_->dt = dt;
 }
@@ -168,13 +178,13 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
         error = "scene '" + c.text + "' does not load: " + err;
         return false;
       }
-      world.frame(dt);
+      step();
       return true;
     }
     case Verb::Frames: run_frames(c.a); return true;
     case Verb::Seconds: {
       double start = world.real_time();
-      while (world.real_time() - start + kTimeSlack < c.number) world.frame(dt);
+      while (world.real_time() - start + kTimeSlack < c.number) step();
       return true;
     }
     case Verb::Dt: dt = static_cast<float>(c.number); return true;
@@ -185,12 +195,35 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
         error = not_available("click", "UI module");
         return false;
       }
-      bool ran = false;
-      world.run_between_frames([&] { error = ad.click(*o, ran); });
+      std::string why;
+      world.run_between_frames([&] { error = ad.click(*o, why); });
       if (!error.empty()) return false;
-      if (!ran)
-        say(where(c) + ": note: clicking '" + c.ref.text +
-            "' ran nothing: the button is inactive or not interactable");
+      // A button a finger could not press is a failed expectation, and nothing is pressed.
+      if (!why.empty()) fail(c, c.ref.text + " pressable", why);
+      return true;
+    }
+    case Verb::Tap: {
+      if (!ad.tap) {
+        error = not_available("tap", "UI module");
+        return false;
+      }
+      std::string pressed;
+      world.run_between_frames([&] { error = ad.tap(world, {c.at.x, c.at.y}, pressed); });
+      if (!error.empty()) return false;
+      if (pressed.empty()) say(where(c) + ": note: the tap met nothing that takes a press");
+      return true;
+    }
+    case Verb::Type: {
+      GameObject* o = nullptr;
+      if (!resolver.resolve_object(c.ref, o, error)) return false;
+      if (!ad.type_text) {
+        error = not_available("type", "UI module");
+        return false;
+      }
+      std::string why;
+      world.run_between_frames([&] { error = ad.type_text(*o, c.text, why); });
+      if (!error.empty()) return false;
+      if (!why.empty()) fail(c, c.ref.text + " can take typing", why);
       return true;
     }
     case Verb::Call: return call(c, error);
@@ -280,6 +313,16 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
         case PrintKind::TimeScale: say("timescale = " + console::format_float(world.time_scale())); return true;
         case PrintKind::Scene: say("scene = " + console::quote(world.active_scene_name())); return true;
         case PrintKind::Clock: say("clock = " + world.clock().now().to_string()); return true;
+        case PrintKind::Pressable: {
+          if (!ad.pressable) {
+            error = not_available("print pressable", "UI module");
+            return false;
+          }
+          const std::vector<std::string> list = ad.pressable(world);
+          say("pressable: " + std::to_string(list.size()));
+          for (const std::string& s : list) say("  " + s);
+          return true;
+        }
         case PrintKind::Ref: break;
       }
       Place p;
@@ -300,6 +343,23 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
       return true;
     }
     case Verb::Echo: say(c.text); return true;
+    case Verb::Screenshot:
+      if (!ad.screenshot) {
+        error = not_available("screenshot", "window");
+        return false;
+      }
+      error = ad.screenshot(world, c.text);
+      return error.empty();
+    case Verb::Window: {
+      GameObject* o = nullptr;
+      if (c.has_ref && !resolver.resolve_object(c.ref, o, error)) return false;
+      if (!ad.window) {
+        error = not_available("window", "window");
+        return false;
+      }
+      error = ad.window(world, c.words, o);
+      return error.empty();
+    }
     case Verb::Expect: return expect(c, error);
   }
   error = "command not handled";
@@ -534,6 +594,20 @@ bool Console::Impl::expect(const Command& c, std::string& error) {
       bool is_thing = v.kind == Val::Object || v.kind == Val::Component;
       holds = is_thing && on == (c.expect == ExpectKind::Active);
       got = console::format(v);
+      break;
+    }
+    case ExpectKind::Visible: {
+      GameObject* o = nullptr;
+      if (!resolver.resolve_object(c.ref, o, error)) return false;
+      if (!console_adapters().visible) {
+        error = not_available("expect visible", "UI module");
+        return false;
+      }
+      std::string why;
+      error = console_adapters().visible(*o, why);
+      if (!error.empty()) return false;
+      holds = why.empty();
+      got = why;
       break;
     }
     case ExpectKind::Pref: {

@@ -7,6 +7,7 @@
 //   // r.passed, r.failed, r.status (0 all passed, 1 an expectation failed, 2 could not run)
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -58,6 +59,8 @@ class Console {
   float frame_dt() const;
   /// Set the real duration of each headless frame (ignored unless above 0).
   void set_frame_dt(float dt);
+  /// Run each frame through f (the desktop build draws it) instead of world.frame(dt).
+  void set_frame_runner(std::function<void(float dt)> f);
 
   struct Impl;
 

@@ -31,11 +31,12 @@ bool parse_cmp(const std::string& s, CmpOp& op) {
 }
 
 const char* kCommands =
-    "scene, frames, seconds, dt, click, call, set, activate, deactivate, pref, spawn, enter, "
-    "leave, collide, car, ad, clock, device, seed, log, print, tree, echo, expect";
+    "scene, frames, seconds, dt, click, tap, type, call, set, activate, deactivate, pref, spawn, "
+    "enter, leave, collide, car, ad, bot, clock, device, seed, log, print, tree, echo, expect, "
+    "screenshot, window";
 
 const char* kExpectForms =
-    "'expect REF OP VALUE', 'expect REF active|inactive', 'expect pref KEY OP VALUE', "
+    "'expect REF OP VALUE', 'expect REF active|inactive|visible', 'expect pref KEY OP VALUE', "
     "'expect timescale OP VALUE', 'expect scene == NAME', 'expect count REF OP N', "
     "'expect log \"LINE\"' or 'expect nolog \"LINE\"'";
 
@@ -83,6 +84,27 @@ struct Parser {
       c.text = w[1].text;
       return true;
     }
+    if (verb == "screenshot") {
+      c.verb = Verb::Screenshot;
+      if (!count(2, "screenshot FILE.png")) return false;
+      c.text = w[1].text;
+      return true;
+    }
+    if (verb == "window") {
+      // The window's own input and size (desktop build): the words go to the front end, a
+      // REF among them is resolved to the object whose screen position it names.
+      c.verb = Verb::Window;
+      if (w.size() < 2) return fail("expected 'window size W H', 'window mouse down|up [REF]', "
+                                    "'window finger down|up N [REF]' or 'window key down|up KEY'");
+      for (size_t i = 1; i < w.size(); ++i) c.words.push_back(w[i].text);
+      const bool pointer = w[1].text == "mouse" || w[1].text == "finger";
+      const size_t ref_at = w[1].text == "mouse" ? 3 : 4;
+      if (pointer && w.size() == ref_at + 1) {
+        c.words.pop_back();
+        return ref(ref_at);
+      }
+      return true;
+    }
     if (verb == "frames") {
       c.verb = Verb::Frames;
       if (!count(2, "frames N")) return false;
@@ -109,6 +131,21 @@ struct Parser {
           {"enter", Verb::Enter}, {"leave", Verb::Leave},       {"collide", Verb::Collide}};
       c.verb = kVerbs.at(verb);
       if (w.size() != 2) return fail("expected '" + verb + " REF'");
+      return ref(1);
+    }
+    if (verb == "tap") {
+      c.verb = Verb::Tap;
+      if (!count(3, "tap X Y")) return false;
+      double x = 0, y = 0;
+      if (!number(1, "a screen position (x)", x) || !number(2, "a screen position (y)", y))
+        return false;
+      c.at = Vec3{static_cast<float>(x), static_cast<float>(y), 0};
+      return true;
+    }
+    if (verb == "type") {
+      c.verb = Verb::Type;
+      if (!count(3, "type REF \"TEXT\"")) return false;
+      c.text = w[2].text;
       return ref(1);
     }
     if (verb == "call") {
@@ -253,6 +290,7 @@ struct Parser {
         if (w[1].text == "timescale") { c.print = PrintKind::TimeScale; return true; }
         if (w[1].text == "scene") { c.print = PrintKind::Scene; return true; }
         if (w[1].text == "clock") { c.print = PrintKind::Clock; return true; }
+        if (w[1].text == "pressable") { c.print = PrintKind::Pressable; return true; }
       }
       if (w.size() != 2) return fail("expected 'print REF'");
       return ref(1);
@@ -365,8 +403,10 @@ struct Parser {
       if (!integer(4, "a whole number", c.a)) return false;
       return true;
     }
-    if (w.size() == 3 && !w[2].quoted && (w[2].text == "active" || w[2].text == "inactive")) {
-      c.expect = w[2].text == "active" ? ExpectKind::Active : ExpectKind::Inactive;
+    if (w.size() == 3 && !w[2].quoted && (w[2].text == "active" || w[2].text == "inactive" || w[2].text == "visible")) {
+      c.expect = w[2].text == "active"     ? ExpectKind::Active
+                 : w[2].text == "inactive" ? ExpectKind::Inactive
+                                           : ExpectKind::Visible;
       return ref(1);
     }
     if (w.size() < 4) return fail(std::string("expected one of ") + kExpectForms);

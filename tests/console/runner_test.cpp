@@ -51,9 +51,10 @@ class RunnerTest : public ::testing::Test {
     return s.str();
   }
   // Outcome the program with these arguments (and standard input from a file when given).
-  Outcome run(const std::string& args, const std::string& stdin_text = "") {
+  Outcome run(const std::string& args, const std::string& stdin_text = "", bool display = true) {
     std::string in = write("stdin.txt", stdin_text);
-    std::string cmd = std::string("'") + STUNT_RUNNER + "' " + args + " < '" + in + "' > '" + dir_ +
+    std::string cmd = std::string(display ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                      "'" + STUNT_RUNNER + "' " + args + " < '" + in + "' > '" + dir_ +
                       "/out.txt' 2> '" + dir_ + "/err.txt'";
     int rc = std::system(cmd.c_str());
     Outcome r;
@@ -145,16 +146,16 @@ TEST_F(RunnerTest, ContentFolderAndEchoedLog) {
 #endif
 }
 
-TEST_F(RunnerTest, WithoutHeadlessItPlaysTheDemoAndExits0) {
+TEST_F(RunnerTest, WithoutADisplayItPlaysTheDemoAndExits0) {
   std::string content = dir_ + "/content";
   write("content/demo/demo.txt", "echo the demo runs\nexpect pref X == 1\n");
-  Outcome r = run("--content '" + content + "'");
+  Outcome r = run("--content '" + content + "'", "", /*display=*/false);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("the desktop build is not available yet"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("no display; playing the demo headless"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the demo runs"), std::string::npos) << r.out;
   EXPECT_EQ(r.last_line(), "0 passed, 1 failed");
   // It says whether the desktop front end is in the build.
-  EXPECT_EQ(run("--has-desktop").status, 1);
+  EXPECT_EQ(run("--has-desktop").status, 0);
 }
 
 }  // namespace

@@ -1,0 +1,349 @@
+#include "engine/render/frame_snapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/render_data.h"
+#include "engine/ui/ui.h"
+#include "engine/vehicle/motion_blur.h"
+
+namespace engine {
+
+Shape shape_of(const std::string& p) {
+  if (p == "wedge") return Shape::Wedge;
+  if (p == "cylinder") return Shape::Cylinder;
+  if (p == "sphere") return Shape::Sphere;
+  return Shape::Box;
+}
+
+UiShape ui_shape_of(const std::string& s) {
+  static const std::unordered_map<std::string, UiShape> kShapes = {
+      {"", UiShape::Rect},
+      {"button", UiShape::Rounded},
+      {"panel", UiShape::Panel},
+      {"star", UiShape::Star},
+      {"star_burst", UiShape::Star},
+      {"star_empty", UiShape::StarOutline},
+      {"heart", UiShape::Heart},
+      {"coin", UiShape::Circle},
+      {"joystick", UiShape::Ring},
+      {"brake_assist", UiShape::Circle},
+      {"nitro", UiShape::Circle},
+      {"boost_glow", UiShape::Glow},
+      {"afterburn", UiShape::Glow},
+      {"steering_wheel", UiShape::Wheel},
+      {"arrow_left", UiShape::ArrowLeft},
+      {"arrow_right", UiShape::ArrowRight},
+      {"speed_lines", UiShape::Lines},
+      {"nitro_lines", UiShape::Lines},
+      {"pedal_gas", UiShape::Pedal},
+      {"pedal_brake", UiShape::Pedal},
+      {"handbrake", UiShape::Rounded},
+      {"clear", UiShape::None},
+  };
+  auto it = kShapes.find(s);
+  // Bars, frames, letterboxes and names the game adds later draw as plain boxes.
+  return it == kShapes.end() ? UiShape::Rect : it->second;
+}
+
+Color sprite_color(const std::string& s) {
+  if (s == "coin") return {1.0f, 0.78f, 0.12f, 1};
+  if (s == "star" || s == "star_burst") return {1.0f, 0.84f, 0.2f, 1};
+  if (s == "heart") return {0.92f, 0.16f, 0.22f, 1};
+  if (s == "nitro" || s == "nitro_lines") return {0.3f, 0.62f, 1.0f, 1};
+  return {1, 1, 1, 1};
+}
+
+void quality_settings(int quality, int& shadow_size, float& draw_distance) {
+  static const int kShadow[3] = {0, 1024, 1536};
+  static const float kDistance[3] = {300, 600, 1200};
+  int q = quality < 0 ? 0 : (quality > 2 ? 2 : quality);
+  shadow_size = kShadow[q];
+  draw_distance = kDistance[q];
+}
+
+int FrameSnapshot::draw_calls_3d() const {
+  // Each batch once, the opaque ones again into the shadow map, and the sky.
+  return opaque_batches + transparent_batches + (shadow_size > 0 ? opaque_batches : 0) + 1;
+}
+
+void ui_rect_to_window(const FrameSnapshot& s, float x0, float y0, float x1, float y1,
+                       UiCommand& out) {
+  out.x0 = x0 * s.ui_scale;
+  out.x1 = x1 * s.ui_scale;
+  out.y0 = s.height - y1 * s.ui_scale;
+  out.y1 = s.height - y0 * s.ui_scale;
+}
+
+namespace {
+
+uint8_t byte_of(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+
+// A sphere of radius r around c against the six planes of view-projection vp.
+bool sphere_visible(const Mat4& vp, Vec3 c, float r) {
+  for (int i = 0; i < 6; ++i) {
+    int row = i / 2;
+    float sign = (i % 2) ? -1.0f : 1.0f;
+    float a = vp.at(3, 0) + sign * vp.at(row, 0);
+    float b = vp.at(3, 1) + sign * vp.at(row, 1);
+    float cc = vp.at(3, 2) + sign * vp.at(row, 2);
+    float d = vp.at(3, 3) + sign * vp.at(row, 3);
+    float len = std::sqrt(a * a + b * b + cc * cc);
+    if (len < 1e-12f) continue;
+    if ((a * c.x + b * c.y + cc * c.z + d) / len < -r) return false;
+  }
+  return true;
+}
+
+struct Walker {
+  const ExtractOptions& opt;
+  FrameSnapshot& out;
+  std::vector<std::pair<const void*, Mat4>>& meshes;
+  std::vector<const void*>& canvases;
+  std::vector<const void*>& texts3d;
+  Camera* camera = nullptr;
+  const MotionBlur* blur = nullptr;
+
+  void walk(const GameObject& o, const Mat4& parent) {
+    if (!o.active_in_hierarchy()) return;
+    Mat4 world = parent * Mat4::trs(o.local_position(), o.local_rotation(), o.local_scale());
+    for (const auto& cp : o.components()) {
+      Component* c = cp.get();
+      if (!c->enabled() || c->destroyed()) continue;
+      if (auto* m = dynamic_cast<const MeshRenderer*>(c)) {
+        meshes.emplace_back(m, world);
+      } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+        if (!camera || cam->depth >= camera->depth) camera = cam;
+      } else if (auto* cv = dynamic_cast<const Canvas*>(c)) {
+        canvases.push_back(cv);
+      } else if (auto* t = dynamic_cast<const Text3D*>(c)) {
+        texts3d.push_back(t);
+      } else if (auto* b = dynamic_cast<const MotionBlur*>(c)) {
+        blur = b;
+      }
+    }
+    for (size_t i = 0; i < o.child_count(); ++i) walk(*o.child(i), world);
+  }
+};
+
+// UI: one canvas's subtree, parents before children, so later commands lie on top.
+struct UiWalker {
+  FrameSnapshot& out;
+
+  void add_box(const GameObject& o, UiCommand c, const Rect& r) {
+    ui_rect_to_window(out, r.min.x, r.min.y, r.max.x, r.max.y, c);
+    c.object = &o;
+    out.ui.push_back(std::move(c));
+  }
+
+  void element(const GameObject& o) {
+    if (!o.active_in_hierarchy()) return;
+    const Rect r = screen_rect_of(o);
+    const Button* button = o.get_component<Button>();
+    if (auto* img = o.get_component<Image>(); img && img->enabled()) {
+      UiCommand c;
+      c.shape = ui_shape_of(img->sprite);
+      const Color own = sprite_color(img->sprite);
+      c.color = {img->color.r * own.r, img->color.g * own.g, img->color.b * own.b, img->color.a};
+      if (button && button->enabled()) {
+        // Pressed buttons darken; buttons that cannot be pressed fade.
+        float k = !button->interactable ? 0.55f : (button->pressed() ? 0.72f : 1.0f);
+        c.color = {c.color.r * k, c.color.g * k, c.color.b * k,
+                   c.color.a * (button->interactable ? 1.0f : 0.7f)};
+      }
+      c.fill = img->fill_amount();
+      c.radial = c.shape == UiShape::Circle || c.shape == UiShape::Ring ||
+                 c.shape == UiShape::Glow || c.shape == UiShape::Wheel;
+      if (c.shape != UiShape::None && c.color.a > 0.001f) add_box(o, std::move(c), r);
+    }
+    if (auto* s = o.get_component<Slider>(); s && s->enabled()) {
+      UiCommand c;
+      c.kind = UiCommand::Kind::SliderTrack;
+      c.color = s->interactable ? Color{0.25f, 0.75f, 1.0f, 1} : Color{0.5f, 0.5f, 0.5f, 1};
+      c.value = s->normalized_value();
+      add_box(o, std::move(c), r);
+    }
+    if (auto* t = o.get_component<Text>(); t && t->enabled() && !t->text.empty()) {
+      UiCommand c;
+      c.kind = UiCommand::Kind::Text;
+      c.text = t->text;
+      c.color = t->color;
+      c.font_px = std::max(1, t->font_size) * out.ui_scale;
+      c.align = t->alignment == "left" ? -1 : (t->alignment == "right" ? 1 : 0);
+      add_box(o, std::move(c), r);
+    }
+    for (size_t i = 0; i < o.child_count(); ++i) {
+      const GameObject* ch = o.child(i);
+      // A nested canvas draws in its own turn.
+      if (ch->get_component<Canvas>()) continue;
+      element(*ch);
+    }
+  }
+};
+
+}  // namespace
+
+void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
+  auto& meshes = out.scratch_meshes;
+  auto& canvases = out.scratch_canvases;
+  auto& texts3d = out.scratch_texts;
+  meshes.clear();
+  canvases.clear();
+  texts3d.clear();
+
+  out.width = std::max(1, o.width);
+  out.height = std::max(1, o.height);
+  out.ui_scale = o.ui_scale > 0 ? o.ui_scale : 1;
+  out.quality = std::clamp(o.quality, 0, 2);
+  quality_settings(out.quality, out.shadow_size, out.draw_distance);
+  out.ui.clear();
+  out.motion_blur = 0;
+
+  Walker w{o, out, meshes, canvases, texts3d};
+  const Mat4 root;
+  for (GameObject* r : world.roots()) w.walk(*r, root);
+
+  // Camera: the enabled one with the greatest depth (the later on a tie), as the game picks it.
+  out.has_camera = w.camera != nullptr;
+  const float aspect = static_cast<float>(out.width) / static_cast<float>(out.height);
+  if (w.camera) {
+    const GameObject& co = w.camera->game_object();
+    out.eye = co.position();
+    out.eye_rotation = co.rotation();
+    out.fov = std::clamp(w.camera->field_of_view, 1.0f, 170.0f);
+    out.near_clip = std::max(0.01f, w.camera->near_clip);
+    out.far_clip = std::max(out.near_clip + 0.1f, w.camera->far_clip);
+  } else {
+    out.eye = {0, 5, -10};
+    out.eye_rotation = Quat::identity();
+    out.fov = 60;
+    out.near_clip = 0.3f;
+    out.far_clip = 1000;
+  }
+  const float far_clip = std::min(out.far_clip, out.draw_distance);
+  out.view = Mat4::view(out.eye, out.eye_rotation);
+  out.proj = Mat4::perspective(out.fov, aspect, out.near_clip, far_clip);
+  out.fog_end = far_clip;
+  out.fog_start = far_clip * 0.25f;
+
+  // Sky and fog: the scene's sky material at the top, paler towards the horizon.
+  const std::string& sky = world.service<Sky>().material();
+  Color top = sky.empty() ? Color{0.55f, 0.75f, 1.0f} : Materials::color(sky);
+  out.sky_top = {top.r, top.g, top.b, 1};
+  out.sky_horizon = {top.r + (1 - top.r) * 0.45f, top.g + (1 - top.g) * 0.45f,
+                     top.b + (1 - top.b) * 0.45f, 1};
+
+  // The sun's box: centred ahead of the camera, where the shadows are seen.
+  {
+    const Vec3 fwd = out.eye_rotation * Vec3{0, 0, 1};
+    out.shadow_extent = out.quality >= 2 ? 80.0f : 55.0f;
+    const Vec3 focus = out.eye + fwd * (out.shadow_extent * 0.6f);
+    const Vec3 sun = out.sun_dir.normalized();
+    const Mat4 light_view = Mat4::view(focus - sun * 200.0f, Quat::look_rotation(sun, {0, 0, 1}));
+    const float e = out.shadow_extent;
+    out.light_view_proj = Mat4::ortho(-e, e, -e, e, 1.0f, 400.0f) * light_view;
+  }
+
+  // Meshes: cull against the view, then batch by shape and colour.
+  for (auto& b : out.batches) {
+    b.models.clear();
+    b.casters = 0;
+  }
+  out.scratch_rest.clear();
+  const Mat4 vp = out.proj * out.view;
+  out.mesh_objects = static_cast<int>(meshes.size());
+  out.drawn_objects = 0;
+  // Too many colours seen over time (a colour fade): start the batch list afresh.
+  if (out.batches.size() > 4096) {
+    out.batches.clear();
+    out.batch_index.clear();
+  }
+  for (const auto& [ptr, mm] : meshes) {
+    const auto* m = static_cast<const MeshRenderer*>(ptr);
+    Vec3 c{mm.at(0, 3), mm.at(1, 3), mm.at(2, 3)};
+    // The unit shape's bounding radius grows with the longest axis.
+    auto axis = [&](int col) {
+      return std::sqrt(mm.at(0, col) * mm.at(0, col) + mm.at(1, col) * mm.at(1, col) +
+                       mm.at(2, col) * mm.at(2, col));
+    };
+    float radius = 0.87f * std::max({axis(0), axis(1), axis(2)});
+    const bool caster = out.shadow_size > 0 && radius < out.shadow_extent &&
+                        sphere_visible(out.light_view_proj, c, radius);
+    if (!caster && !sphere_visible(vp, c, radius)) continue;
+    ++out.drawn_objects;
+    Color col = m->effective_color();
+    Shape shape = shape_of(m->primitive);
+    uint64_t key = (uint64_t(shape) << 32) | (uint64_t(byte_of(col.r)) << 24) |
+                   (uint64_t(byte_of(col.g)) << 16) | (uint64_t(byte_of(col.b)) << 8) |
+                   byte_of(col.a);
+    auto [it, fresh] = out.batch_index.try_emplace(key, static_cast<uint32_t>(out.batches.size()));
+    if (fresh) {
+      InstanceBatch b;
+      b.shape = shape;
+      b.color = col;
+      b.transparent = col.a < 0.999f;
+      out.batches.push_back(std::move(b));
+    }
+    InstanceBatch& batch = out.batches[it->second];
+    // Casters first: the shadow pass draws just them; the rest follow below.
+    if (caster && !batch.transparent) {
+      batch.models.push_back(mm);
+      ++batch.casters;
+    } else {
+      out.scratch_rest.emplace_back(it->second, &mm);
+    }
+  }
+  for (const auto& [index, model] : out.scratch_rest) out.batches[index].models.push_back(*model);
+  out.opaque_batches = out.transparent_batches = 0;
+  for (const auto& b : out.batches)
+    if (!b.models.empty()) ++(b.transparent ? out.transparent_batches : out.opaque_batches);
+
+  // World texts: drawn at their projected place, sized by distance, before the canvases.
+  for (const void* tp : texts3d) {
+    const auto* t = static_cast<const Text3D*>(tp);
+    if (t->text.empty()) continue;
+    Vec3 p = t->game_object().position();
+    float cw = 1;
+    Vec3 clip = vp.transform(p, cw);
+    if (cw <= out.near_clip) continue;
+    Vec3 ndc = clip / cw;
+    if (std::fabs(ndc.x) > 1.2f || std::fabs(ndc.y) > 1.2f) continue;
+    float px = t->font_size * out.proj.at(1, 1) * 0.5f * out.height / cw;
+    if (px < 3) continue;
+    UiCommand c;
+    c.kind = UiCommand::Kind::Text;
+    c.text = t->text;
+    c.color = t->color;
+    c.font_px = std::min(px, 400.0f);
+    float sx = (ndc.x * 0.5f + 0.5f) * out.width, sy = (0.5f - ndc.y * 0.5f) * out.height;
+    c.x0 = sx - out.width;
+    c.x1 = sx + out.width;
+    c.y0 = sy - c.font_px;
+    c.y1 = sy + c.font_px;
+    c.object = &t->game_object();
+    out.ui.push_back(std::move(c));
+  }
+
+  if (w.blur && w.blur->amount > 0) {
+    out.motion_blur = clamp01(w.blur->amount);
+    UiCommand c;
+    c.kind = UiCommand::Kind::SpeedLines;
+    c.x1 = static_cast<float>(out.width);
+    c.y1 = static_cast<float>(out.height);
+    c.color = {1, 1, 1, 0.35f * out.motion_blur};
+    out.ui.push_back(std::move(c));
+  }
+
+  // Canvases in sort order; equal orders keep scene order.
+  std::stable_sort(canvases.begin(), canvases.end(), [](const void* a, const void* b) {
+    return static_cast<const Canvas*>(a)->sort_order < static_cast<const Canvas*>(b)->sort_order;
+  });
+  out.canvases = static_cast<int>(canvases.size());
+  UiWalker uw{out};
+  for (const void* cv : canvases) uw.element(static_cast<const Canvas*>(cv)->game_object());
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+// The game's UI commands of a FrameSnapshot turned into Dear ImGui draw-list calls: generated
+// shapes for sprite names, fills, slider looks, speed lines and text in the game's font.
+#pragma once
+
+struct ImDrawList;
+struct ImFont;
+
+namespace engine {
+
+struct FrameSnapshot;
+
+/// Append the snapshot's UI to a draw list, text in `font` (ImGui's built-in one when null).
+void draw_ui(const FrameSnapshot& s, ImDrawList& list, ImFont* font);
+
+}  // namespace engine
