@@ -173,9 +173,8 @@ class App {
   void install_adapters() {
     engine::ConsoleAdapters& ad = engine::console_adapters();
     ad.screenshot = [this](engine::World&, const std::string& path) { return screenshot(path); };
-    ad.window = [this](engine::World&, const std::vector<std::string>& w, engine::GameObject* o) {
-      return window_command(w, o);
-    };
+    ad.window = [this](engine::World&, const std::vector<std::string>& w, engine::GameObject* o,
+                       std::string& said) { return window_command(w, o, said); };
   }
 
   void shut_down() {
@@ -312,7 +311,8 @@ class App {
   }
 
   // `window ...` console commands: drive the window as a player's hands would.
-  std::string window_command(const std::vector<std::string>& w, engine::GameObject* target) {
+  std::string window_command(const std::vector<std::string>& w, engine::GameObject* target,
+                             std::string& said) {
     auto number = [](const std::string& s, double& out) {
       char* end = nullptr;
       out = std::strtod(s.c_str(), &end);
@@ -327,6 +327,32 @@ class App {
       SDL_SetWindowSize(window_, static_cast<int>(ww), static_cast<int>(hh));
       SDL_PumpEvents();
       update_layout();
+      return {};
+    }
+    if (what == "volume" || what == "quality") {
+      // The sound's master volume 0..1, or the graphics quality 0..2 for this run only.
+      double v = 0;
+      if (w.size() != 2 || !number(w[1], v))
+        return what == "volume" ? "expected 'window volume V' with V from 0 to 1"
+                                : "expected 'window quality N' with N 0, 1 or 2";
+      if (what == "volume") {
+        if (v < 0 || v > 1) return "expected 'window volume V' with V from 0 to 1";
+        world_.service<engine::Audio>().set_master_volume(static_cast<float>(v));
+      } else {
+        if (v != 0 && v != 1 && v != 2) return "expected 'window quality N' with N 0, 1 or 2";
+        world_.device().quality_level = static_cast<int>(v);
+      }
+      return {};
+    }
+    if (what == "rect") {
+      // Where an element lies in the window's pixels: left top right bottom.
+      if (!target || w.size() != 1) return "expected 'window rect REF'";
+      engine::Rect r = engine::screen_rect_of(*target);
+      engine::Vec2 a = layout_.to_window({r.min.x, r.max.y}), b = layout_.to_window({r.max.x, r.min.y});
+      const float px = static_cast<float>(layout_.drawable_w) / layout_.window_w;
+      said = target->path() + ": " + std::to_string(std::lround(a.x * px)) + " " +
+             std::to_string(std::lround(a.y * px)) + " " + std::to_string(std::lround(b.x * px)) +
+             " " + std::to_string(std::lround(b.y * px));
       return {};
     }
     // A pointer's place: the named object's centre, which must lie inside the window.
