@@ -6,7 +6,16 @@ PKGS = cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev nlo
        libsqlite3-dev libbullet-dev libsdl2-dev libimgui-dev libgl-dev python3 \
        libepoxy-dev libstb-dev pkg-config fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 
-.PHONY: deps configure build test play bench clean
+SAN_BUILD ?= build-sanitize
+# Leaks are checked; any sanitizer report ends the program with a failure.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
+          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+          LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitize/lsan.supp:print_suppressions=0
+SEEDS ?= 50
+FRAMES ?= 5000
+FIRST_SEED ?= 1
+
+.PHONY: deps configure build test play bench clean test-sanitize monkey test-long
 
 deps:
 	@missing=""; \
@@ -32,5 +41,22 @@ play: build
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x $$b ] && $$b; done
 
+# The whole suite again on the sanitizer build, in its own folder.
+test-sanitize: deps
+	@test -f $(SAN_BUILD)/build.ninja || cmake -S . -B $(SAN_BUILD) -G Ninja -DSTUNTDRIVE_SANITIZE=ON
+	$(SAN_ENV) cmake --build $(SAN_BUILD) -j $(JOBS)
+	$(SAN_ENV) ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The seeded monkey: SEEDS seeds from FIRST_SEED, FRAMES frames each, over every scene.
+monkey: build
+	$(BUILD)/tools/monkey/stuntdrive_monkey --seeds $(SEEDS) --first-seed $(FIRST_SEED) \
+	  --frames $(FRAMES) --jobs $(JOBS) --way-on --out $(BUILD)/monkey
+
+# The long runs: 2,000 SIGKILLs of a writing game, and 1,000 monkey seeds of 10,000 frames.
+test-long: build
+	$(BUILD)/tests/prefs/test_prefs --gtest_also_run_disabled_tests --gtest_filter='*LongKill*'
+	$(BUILD)/tools/monkey/stuntdrive_monkey --seeds 1000 --frames 10000 --jobs $(JOBS) --way-on \
+	  --out $(BUILD)/monkey
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD)

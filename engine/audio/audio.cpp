@@ -24,10 +24,23 @@ void Audio::set_master_volume(float v) {
   backend_->set_master_volume(v);
 }
 
+void Audio::set_music_volume(float v) {
+  if (std::isnan(v)) return;
+  music_volume_ = clamp01(v);
+  backend_->set_music_volume(music_volume_);
+}
+
+float Audio::heard_volume(const AudioSource& s) const {
+  float v = (std::isnan(s.volume) ? 0.0f : clamp01(s.volume)) * master_volume();
+  if (s.music) v *= music_volume_;
+  return v;
+}
+
 void Audio::set_backend(std::unique_ptr<AudioBackend> b) {
   if (!b) b = std::make_unique<NullAudioBackend>();
   backend_ = std::move(b);
   backend_->set_master_volume(master_volume());
+  backend_->set_music_volume(music_volume_);
 }
 
 NullAudioBackend* Audio::null_backend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }

@@ -18,6 +18,8 @@ struct PlayRecord {
   std::string object;  // path of the source's object
   float volume = 1.0f;  // the source's volume (master volume not applied)
   bool loop = false;
+  bool music = false;   // a music source: the music volume applies too
+  float heard = 1.0f;   // what is heard at play time: volume x master x music volume (music)
   double real_time = 0;  // world real time of the play call
   double game_time = 0;
 };
@@ -32,6 +34,8 @@ class AudioBackend {
   virtual void stop(const AudioSource& source) = 0;
   /// Apply a new master volume (0..1).
   virtual void set_master_volume(float v) { (void)v; }
+  /// Apply a new music volume (0..1), heard on music sources on top of the master volume.
+  virtual void set_music_volume(float v) { (void)v; }
 };
 
 /// Plays nothing; keeps every play in order.
@@ -59,6 +63,13 @@ class Audio : public Service {
   float master_volume() const;
   /// Set the master volume; clamped to 0..1, NaN ignored.
   void set_master_volume(float v);
+  /// Return the music volume, 0..1 (1 until a setting is applied).
+  float music_volume() const { return music_volume_; }
+  /// Set the music volume; clamped to 0..1, NaN ignored.
+  void set_music_volume(float v);
+  /// Return the volume a source is heard at: its own volume x master volume, x the music volume
+  /// for a music source.
+  float heard_volume(const AudioSource& s) const;
   /// Replace the backend (the null backend by default).
   void set_backend(std::unique_ptr<AudioBackend> b);
   AudioBackend& backend() { return *backend_; }
@@ -72,6 +83,7 @@ class Audio : public Service {
  private:
   World& world_;
   std::unique_ptr<AudioBackend> backend_;
+  float music_volume_ = 1.0f;
 };
 
 }  // namespace engine

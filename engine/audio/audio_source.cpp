@@ -19,6 +19,8 @@ void AudioSource::play() {
   r.object = game_object().path();
   r.volume = clamp01(volume);
   r.loop = loop;
+  r.music = music;
+  r.heard = w.service<Audio>().heard_volume(*this);
   r.real_time = w.real_time();
   r.game_time = w.game_time();
   w.service<Audio>().backend().play(*this, r);
@@ -55,6 +57,7 @@ STUNT_REGISTER_AS(AudioSource, "AudioSource") {
   c.field("volume", &AudioSource::volume);
   c.field("loop", &AudioSource::loop);
   c.field("play_on_awake", &AudioSource::play_on_awake);
+  c.field("music", &AudioSource::music);
   c.op("Play", &AudioSource::Play);
   c.op("Stop", &AudioSource::Stop);
 }

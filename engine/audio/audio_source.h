@@ -18,6 +18,8 @@ class AudioSource : public Component {
   /// Source volume 0..1 (the master volume applies on top).
   float volume = 1.0f;
   bool loop = false;
+  /// Background music: the music setting's volume applies on top of the master volume.
+  bool music = false;
   /// Play each time the source becomes enabled and active.
   bool play_on_awake = false;
 

@@ -80,6 +80,10 @@ struct Console::Impl {
 
   bool execute(const Command& c, std::string& error);
   bool expect(const Command& c, std::string& error);
+  void fail(const Command& c, const std::string& expected, const std::string& got) {
+    ++failed;
+    say(where(c) + ": expected " + expected + " but got " + got);
+  }
   bool set(const Command& c, std::string& error);
   bool call(const Command& c, std::string& error);
   bool spawn(const Command& c, std::string& error);
@@ -191,12 +195,35 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
         error = not_available("click", "UI module");
         return false;
       }
-      bool ran = false;
-      world.run_between_frames([&] { error = ad.click(*o, ran); });
+      std::string why;
+      world.run_between_frames([&] { error = ad.click(*o, why); });
       if (!error.empty()) return false;
-      if (!ran)
-        say(where(c) + ": note: clicking '" + c.ref.text +
-            "' ran nothing: the button is inactive or not interactable");
+      // A button a finger could not press is a failed expectation, and nothing is pressed.
+      if (!why.empty()) fail(c, c.ref.text + " pressable", why);
+      return true;
+    }
+    case Verb::Tap: {
+      if (!ad.tap) {
+        error = not_available("tap", "UI module");
+        return false;
+      }
+      std::string pressed;
+      world.run_between_frames([&] { error = ad.tap(world, {c.at.x, c.at.y}, pressed); });
+      if (!error.empty()) return false;
+      if (pressed.empty()) say(where(c) + ": note: the tap met nothing that takes a press");
+      return true;
+    }
+    case Verb::Type: {
+      GameObject* o = nullptr;
+      if (!resolver.resolve_object(c.ref, o, error)) return false;
+      if (!ad.type_text) {
+        error = not_available("type", "UI module");
+        return false;
+      }
+      std::string why;
+      world.run_between_frames([&] { error = ad.type_text(*o, c.text, why); });
+      if (!error.empty()) return false;
+      if (!why.empty()) fail(c, c.ref.text + " can take typing", why);
       return true;
     }
     case Verb::Call: return call(c, error);
@@ -255,6 +282,14 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
       });
       return error.empty();
     }
+    case Verb::BotDrive: {
+      if (!ad.bot_drive) {
+        error = not_available("bot drive", "driving bot");
+        return false;
+      }
+      world.run_between_frames([&] { error = ad.bot_drive(world); });
+      return error.empty();
+    }
     case Verb::AdComplete:
     case Verb::AdClose: {
       if (!ad.ad) {
@@ -278,6 +313,16 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
         case PrintKind::TimeScale: say("timescale = " + console::format_float(world.time_scale())); return true;
         case PrintKind::Scene: say("scene = " + console::quote(world.active_scene_name())); return true;
         case PrintKind::Clock: say("clock = " + world.clock().now().to_string()); return true;
+        case PrintKind::Pressable: {
+          if (!ad.pressable) {
+            error = not_available("print pressable", "UI module");
+            return false;
+          }
+          const std::vector<std::string> list = ad.pressable(world);
+          say("pressable: " + std::to_string(list.size()));
+          for (const std::string& s : list) say("  " + s);
+          return true;
+        }
         case PrintKind::Ref: break;
       }
       Place p;
@@ -551,6 +596,20 @@ bool Console::Impl::expect(const Command& c, std::string& error) {
       bool is_thing = v.kind == Val::Object || v.kind == Val::Component;
       holds = is_thing && on == (c.expect == ExpectKind::Active);
       got = console::format(v);
+      break;
+    }
+    case ExpectKind::Visible: {
+      GameObject* o = nullptr;
+      if (!resolver.resolve_object(c.ref, o, error)) return false;
+      if (!console_adapters().visible) {
+        error = not_available("expect visible", "UI module");
+        return false;
+      }
+      std::string why;
+      error = console_adapters().visible(*o, why);
+      if (!error.empty()) return false;
+      holds = why.empty();
+      got = why;
       break;
     }
     case ExpectKind::Pref: {

@@ -21,9 +21,24 @@ enum class ContactKind { TriggerEnter, TriggerExit, Collision };
 
 /// Entries return "" when they worked, else the error text.
 struct ConsoleAdapters {
-  /// Press and release the pointer on an object with a button; `ran` tells whether its click
-  /// bindings ran (they do not when the button is inactive or not interactable).
-  std::function<std::string(GameObject& button, bool& ran)> click;
+  /// Tap the centre of an object with a button through the UI's hit-testing. When a finger
+  /// could not press it there, nothing is pressed and `why` says why ("hidden under /X",
+  /// "covered by /Y", "not interactable").
+  std::function<std::string(GameObject& button, std::string& why)> click;
+  /// Tap a screen point (UI pixels, origin bottom-left); `pressed` names the object that took
+  /// the press ("" when nothing did).
+  std::function<std::string(World& world, Vec2 at, std::string& pressed)> tap;
+  /// Type text into a text field as the keyboard would: a tap on the field (the same rule as
+  /// click; `why` says why a finger could not reach it) gives it the keyboard, then the text
+  /// goes through the input's typed-text path.
+  std::function<std::string(GameObject& field, const std::string& text, std::string& why)>
+      type_text;
+  /// Check that an object can be seen (active in the hierarchy, not covered at its centre);
+  /// `why` says why not.
+  std::function<std::string(GameObject& o, std::string& why)> visible;
+  /// List what a finger could press now, one entry per element: its path from the root with a
+  /// slash in front, then the classes that take the press ("/Panels/PausePanel/Resume  (Button)").
+  std::function<std::vector<std::string>(World& world)> pressable;
   /// Return the slider component of an object, or null.
   std::function<Component*(GameObject& o)> find_slider;
   /// Return whether a component is a slider.
@@ -42,6 +57,8 @@ struct ConsoleAdapters {
   std::function<std::string(GameObject& car, std::string_view input, float value)> car_input;
   /// Finish the shown rewarded video: watched to the end (complete) or closed early.
   std::function<std::string(World& world, bool complete)> ad;
+  /// Let the driving bot take over the player car's inputs for the rest of the level.
+  std::function<std::string(World& world)> bot_drive;
   /// Save the window's picture as a PNG file (desktop build).
   std::function<std::string(World& world, const std::string& path)> screenshot;
   /// Drive the window: its size, SDL mouse, finger and key events (desktop build). `target`

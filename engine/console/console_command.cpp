@@ -31,12 +31,12 @@ bool parse_cmp(const std::string& s, CmpOp& op) {
 }
 
 const char* kCommands =
-    "scene, frames, seconds, dt, click, call, set, activate, deactivate, pref, spawn, enter, "
-    "leave, collide, car, ad, clock, device, seed, log, print, tree, echo, expect, screenshot, "
-    "window";
+    "scene, frames, seconds, dt, click, tap, type, call, set, activate, deactivate, pref, spawn, "
+    "enter, leave, collide, car, ad, bot, clock, device, seed, log, print, tree, echo, expect, "
+    "screenshot, window";
 
 const char* kExpectForms =
-    "'expect REF OP VALUE', 'expect REF active|inactive', 'expect pref KEY OP VALUE', "
+    "'expect REF OP VALUE', 'expect REF active|inactive|visible', 'expect pref KEY OP VALUE', "
     "'expect timescale OP VALUE', 'expect scene == NAME', 'expect count REF OP N', "
     "'expect log \"LINE\"' or 'expect nolog \"LINE\"'";
 
@@ -135,6 +135,21 @@ struct Parser {
       if (w.size() != 2) return fail("expected '" + verb + " REF'");
       return ref(1);
     }
+    if (verb == "tap") {
+      c.verb = Verb::Tap;
+      if (!count(3, "tap X Y")) return false;
+      double x = 0, y = 0;
+      if (!number(1, "a screen position (x)", x) || !number(2, "a screen position (y)", y))
+        return false;
+      c.at = Vec3{static_cast<float>(x), static_cast<float>(y), 0};
+      return true;
+    }
+    if (verb == "type") {
+      c.verb = Verb::Type;
+      if (!count(3, "type REF \"TEXT\"")) return false;
+      c.text = w[2].text;
+      return ref(1);
+    }
     if (verb == "call") {
       c.verb = Verb::Call;
       if (w.size() != 2 && w.size() != 3) return fail("expected 'call REF.Operation [ARG]'");
@@ -215,6 +230,13 @@ struct Parser {
       }
       return fail(std::string("expected ") + forms);
     }
+    if (verb == "bot") {
+      if (w.size() == 2 && w[1].text == "drive") {
+        c.verb = Verb::BotDrive;
+        return true;
+      }
+      return fail("expected 'bot drive'");
+    }
     if (verb == "ad") {
       if (w.size() == 2 && (w[1].text == "complete" || w[1].text == "close")) {
         c.verb = w[1].text == "complete" ? Verb::AdComplete : Verb::AdClose;
@@ -270,6 +292,7 @@ struct Parser {
         if (w[1].text == "timescale") { c.print = PrintKind::TimeScale; return true; }
         if (w[1].text == "scene") { c.print = PrintKind::Scene; return true; }
         if (w[1].text == "clock") { c.print = PrintKind::Clock; return true; }
+        if (w[1].text == "pressable") { c.print = PrintKind::Pressable; return true; }
       }
       if (w.size() != 2) return fail("expected 'print REF'");
       return ref(1);
@@ -382,8 +405,10 @@ struct Parser {
       if (!integer(4, "a whole number", c.a)) return false;
       return true;
     }
-    if (w.size() == 3 && !w[2].quoted && (w[2].text == "active" || w[2].text == "inactive")) {
-      c.expect = w[2].text == "active" ? ExpectKind::Active : ExpectKind::Inactive;
+    if (w.size() == 3 && !w[2].quoted && (w[2].text == "active" || w[2].text == "inactive" || w[2].text == "visible")) {
+      c.expect = w[2].text == "active"     ? ExpectKind::Active
+                 : w[2].text == "inactive" ? ExpectKind::Inactive
+                                           : ExpectKind::Visible;
       return ref(1);
     }
     if (w.size() < 4) return fail(std::string("expected one of ") + kExpectForms);

@@ -11,9 +11,10 @@
 namespace engine::console {
 
 enum class Verb {
-  Scene, Frames, Seconds, Dt, Click, Call, Set, Activate, Deactivate, PrefSet, PrefClear, Spawn,
+  Scene, Frames, Seconds, Dt, Click, Tap, Type, Call, Set, Activate, Deactivate, PrefSet, PrefClear, Spawn,
   Enter, Leave, Collide, CarSpeed, CarPlace, CarInput, AdComplete, AdClose, ClockSet,
-  ClockAdvance, DeviceMemory, Seed, LogMark, Print, Tree, Echo, Expect, Screenshot, Window,
+  ClockAdvance, DeviceMemory, Seed, LogMark, Print, Tree, Echo, Expect, BotDrive, Screenshot,
+  Window,
 };
 
 enum class CmpOp { Eq, Ne, Lt, Le, Gt, Ge, Approx };
@@ -25,6 +26,7 @@ enum class ExpectKind {
   Value,     // expect REF OP VALUE
   Active,    // expect REF active
   Inactive,  // expect REF inactive
+  Visible,   // expect REF visible
   Pref,      // expect pref [KIND] KEY OP VALUE
   TimeScale, // expect timescale OP VALUE
   Scene,     // expect scene == NAME
@@ -36,7 +38,7 @@ enum class ExpectKind {
 enum class PrefKind { Any, Int, Float, String };
 
 /// What `print` prints.
-enum class PrintKind { Ref, Pref, TimeScale, Scene, Clock };
+enum class PrintKind { Ref, Pref, TimeScale, Scene, Clock, Pressable };
 
 struct Command {
   int line = 0;
@@ -57,7 +59,7 @@ struct Command {
   std::string tag;   // spawn
   bool trigger = false;
   bool has_at = false;
-  Vec3 at;
+  Vec3 at;                           // spawn ... at; tap: x, y
   std::vector<std::string> classes;  // spawn ... with CLASS ...
   Word value;                        // pref set: the value
   double number = 0;                 // frames, seconds, dt, speed, car input, clock advance

@@ -100,6 +100,9 @@ class Component {
   bool destroyed_ = false;
   bool pending_start_ = false;
   bool live_enabled_ = false;  // on_enable has run without a matching on_disable
+  uint8_t start_generation_ = 0;  // starts deep in the pass that woke it
+  uint8_t listed_ = 0;         // which of the world's hook lists hold this component
+  uint32_t order_index_ = 0;   // position in scene order, as of the world's last re-index
   int routine_count_ = 0;
   int invoke_count_ = 0;
 };

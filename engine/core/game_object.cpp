@@ -8,7 +8,21 @@
 
 namespace engine {
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { world_->unindex(*this); }
+
+void GameObject::set_name(std::string n) {
+  if (n == name_) return;
+  world_->unindex(*this);
+  name_ = std::move(n);
+  world_->index(*this);
+}
+
+void GameObject::set_tag(std::string t) {
+  if (t == tag_) return;
+  world_->unindex(*this);
+  tag_ = std::move(t);
+  world_->index(*this);
+}
 
 void GameObject::set_active(bool on) {
   if (active_self_ == on) return;

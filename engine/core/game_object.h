@@ -22,10 +22,10 @@ class GameObject {
 
   /// Return the name.
   const std::string& name() const { return name_; }
-  void set_name(std::string n) { name_ = std::move(n); }
+  void set_name(std::string n);
   /// Return the tag ("Untagged" by default).
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string t) { tag_ = std::move(t); }
+  void set_tag(std::string t);
   /// Return whether the tag equals t.
   bool compare_tag(std::string_view t) const { return tag_ == t; }
 
@@ -145,6 +145,10 @@ class GameObject {
   Vec3 local_position_{};
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};
+  // The world's look-up index: this object's place in its name and tag lists, and its
+  // position in scene order as of the last re-index.
+  uint32_t name_slot_ = 0, tag_slot_ = 0;
+  uint32_t order_index_ = 0;
 };
 
 template <class T>

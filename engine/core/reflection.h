@@ -110,6 +110,10 @@ struct ClassInfo {
   std::function<bool(const Component*)> is_instance;  // dynamic type test
   /// Self-registration field (static pointer), if the class has one.
   std::function<Component*()> registered_instance;
+  /// Pairs of object fields (templates, container): the component copies the objects of the
+  /// first field under the object of the second at run time. The scene check refuses a
+  /// container that lies inside a template and a template that holds the component itself.
+  std::vector<std::pair<std::string, std::string>> copies;
   /// Registered base class whose fields and operations this class takes over.
   std::type_index base_type = typeid(void);
   bool base_resolved = false;
@@ -383,6 +387,12 @@ class ClassBuilder {
   /// Take over the fields and operations of a registered base class.
   template <class B>
   ClassBuilder& base();
+  /// Declare that the objects of field `templates` are copied under the object of field
+  /// `container` (see ClassInfo::copies).
+  ClassBuilder& copies_into(std::string templates, std::string container) {
+    info_.copies.emplace_back(std::move(templates), std::move(container));
+    return *this;
+  }
 
  private:
   template <class M, class G>

@@ -70,22 +70,12 @@ void World::frame(float real_dt) {
 
   for (size_t i = 0; i < input_hooks_.size(); ++i) input_hooks_[i]();  // hooks may add hooks
 
-  if (order_dirty_) rebuild_order();
-  for (size_t i = 0, n = order_.size(); i < n; ++i) {
-    Component* c = order_[i];
-    if ((c->hooks_ & Component::kHookUpdate) && c->started_ && c->live_enabled_ && !c->destroyed_)
-      c->update();
-  }
+  run_pass(update_list_, &Component::update);
 
   run_invocations();
   run_routines();
 
-  if (order_dirty_) rebuild_order();
-  for (size_t i = 0, n = order_.size(); i < n; ++i) {
-    Component* c = order_[i];
-    if ((c->hooks_ & Component::kHookLate) && c->started_ && c->live_enabled_ && !c->destroyed_)
-      c->late_update();
-  }
+  run_pass(late_list_, &Component::late_update);
 
   for (size_t i = 0; i < render_hooks_.size(); ++i) render_hooks_[i]();
 
@@ -109,38 +99,123 @@ void World::run_between_frames(const std::function<void()>& f) {
 }
 
 void World::run_starts() {
-  // Starts triggered by other starts are appended and run in the same pass.
+  // Starts triggered by other starts are appended and run in the same pass. Components that a
+  // start creates or wakes are one generation later than it; past kMaxStartDepth generations
+  // they begin next frame, so content whose start copies itself cannot keep one pass running.
+  in_starts_ = true;
+  bool deferred = false;
   for (size_t i = 0; i < pending_starts_.size(); ++i) {
     Component* c = pending_starts_[i];
     c->pending_start_ = false;
     if (c->destroyed_ || c->started_ || !c->live_enabled_) continue;
     c->started_ = true;
+    start_generation_ = c->start_generation_;
+    const size_t waiting = next_starts_.size();
     c->start();
+    if (next_starts_.size() > waiting && !deferred) {
+      deferred = true;
+      log_error("start of " + c->class_name() + " on '" + c->object_->name_ + "' woke components " +
+                std::to_string(kMaxStartDepth) +
+                " starts deep; they start next frame (does content copy itself?)");
+    }
+    make_live(*c);
   }
+  in_starts_ = false;
+  start_generation_ = 0;
   pending_starts_.clear();
+  pending_starts_.swap(next_starts_);
 }
 
 void World::run_fixed_step() {
   in_fixed_ = true;
-  if (order_dirty_) rebuild_order();
-  for (size_t i = 0, n = order_.size(); i < n; ++i) {
-    Component* c = order_[i];
-    if ((c->hooks_ & Component::kHookFixed) && c->started_ && c->live_enabled_ && !c->destroyed_)
-      c->fixed_update();
-  }
+  run_pass(fixed_list_, &Component::fixed_update);
   for (size_t i = 0; i < physics_hooks_.size(); ++i) physics_hooks_[i](kFixedStep);
   in_fixed_ = false;
 }
 
 void World::rebuild_order() {
-  order_.clear();
-  auto walk = [this](auto&& self, GameObject* o) -> void {
-    for (auto& c : o->components_) order_.push_back(c.get());
+  // Number every object and component in scene order, then put the hook lists in that order.
+  uint32_t next_object = 0, next_component = 0;
+  auto walk = [&](auto&& self, GameObject* o) -> void {
+    o->order_index_ = next_object++;
+    for (auto& c : o->components_) c->order_index_ = next_component++;
     for (auto& ch : o->children_) self(self, ch.get());
   };
   for (auto& r : persistent_) walk(walk, r.get());
   for (auto& r : active_.roots) walk(walk, r.get());
   order_dirty_ = false;
+  auto by_order = [](const Component* a, const Component* b) {
+    return a->order_index_ < b->order_index_;
+  };
+  for (HookList* l : {&fixed_list_, &update_list_, &late_list_}) {
+    Component* current = l->walking && l->pos < l->items.size() ? l->items[l->pos] : nullptr;
+    std::sort(l->items.begin(), l->items.end(), by_order);
+    // A pass under way goes on after the entry it is calling, wherever that now stands.
+    if (current) l->pos = static_cast<size_t>(std::find(l->items.begin(), l->items.end(), current) -
+                                              l->items.begin());
+  }
+}
+
+void World::list_insert(HookList& l, Component& c) {
+  if (!(c.hooks_ & l.bit) || (c.listed_ & l.bit)) return;
+  c.listed_ |= l.bit;
+  auto at = std::upper_bound(l.items.begin(), l.items.end(), &c, [](const Component* a,
+                                                                      const Component* b) {
+    return a->order_index_ < b->order_index_;
+  });
+  size_t index = static_cast<size_t>(at - l.items.begin());
+  l.items.insert(at, &c);
+  // Entered before the entry being called: the pass has already gone past its place.
+  if (l.walking && index <= l.pos) ++l.pos;
+}
+
+void World::make_live(Component& c) {
+  if (!c.started_ || !c.live_enabled_ || c.destroyed_) return;
+  if ((c.hooks_ & ~c.listed_) == 0) return;
+  if (order_dirty_) rebuild_order();
+  list_insert(fixed_list_, c);
+  list_insert(update_list_, c);
+  list_insert(late_list_, c);
+}
+
+void World::compact_lists() {
+  if (!lists_dirty_) return;
+  for (HookList* l : {&fixed_list_, &update_list_, &late_list_}) {
+    const uint8_t bit = l->bit;
+    // A pass under way keeps its place: it goes on after the entry it was calling.
+    size_t kept = 0, pos = l->pos;
+    bool moved_pos = false;
+    for (size_t i = 0; i < l->items.size(); ++i) {
+      Component* c = l->items[i];
+      if (l->walking && i == l->pos) {
+        pos = kept;  // where the current entry lands, or the slot before the next one
+        moved_pos = true;
+      }
+      if ((c->hooks_ & bit) && c->live_enabled_ && !c->destroyed_) {
+        l->items[kept++] = c;
+      } else {
+        c->listed_ &= static_cast<uint8_t>(~bit);
+        if (l->walking && i == l->pos) --pos;  // wraps below 0; the pass's ++ brings it back
+      }
+    }
+    l->items.resize(kept);
+    if (moved_pos) l->pos = pos;
+  }
+  lists_dirty_ = false;
+}
+
+void World::run_pass(HookList& l, void (Component::*hook)()) {
+  if (order_dirty_) rebuild_order();
+  compact_lists();
+  l.walking = true;
+  for (l.pos = 0; l.pos < l.items.size(); ++l.pos) {
+    Component* c = l.items[l.pos];
+    if (!(c->hooks_ & l.bit) || !c->live_enabled_ || c->destroyed_) continue;
+    (c->*hook)();
+    if (!(c->hooks_ & l.bit)) lists_dirty_ = true;  // the base class's empty hook ran
+  }
+  l.walking = false;
+  compact_lists();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -149,6 +224,7 @@ void World::rebuild_order() {
 GameObject* World::create_object(std::string name, GameObject* parent) {
   auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
   GameObject* raw = o.get();
+  index(*raw);
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(o));
@@ -194,15 +270,26 @@ void World::on_attached(GameObject& o, Component* c) {
 
 void World::enable_component(Component& c) {
   if (c.destroyed_) return;
-  if (!c.awoken_) {
+  const bool fresh = !c.awoken_;
+  if (fresh) {
     c.awoken_ = true;
     c.awake();
   }
   if (c.enabled_ && !c.live_enabled_ && c.object_->active_in_hierarchy_) {
     c.live_enabled_ = true;
+    make_live(c);
     c.on_enable();
     if (!c.started_ && !c.pending_start_) {
       c.pending_start_ = true;
+      c.start_generation_ = 0;
+      if (in_starts_ && fresh) {
+        if (start_generation_ + 1 < kMaxStartDepth) {
+          c.start_generation_ = static_cast<uint8_t>(start_generation_ + 1);
+        } else {
+          next_starts_.push_back(&c);
+          return;
+        }
+      }
       pending_starts_.push_back(&c);
     }
   }
@@ -211,6 +298,7 @@ void World::enable_component(Component& c) {
 void World::disable_component(Component& c) {
   if (!c.live_enabled_) return;
   c.live_enabled_ = false;
+  if (c.listed_) lists_dirty_ = true;
   c.on_disable();
   stop_routines(&c);
 }
@@ -278,6 +366,7 @@ void World::destroy_now(GameObject* o) {
     disable(disable, o);
   }
   free_components(o);
+  compact_lists();  // before the components are freed
   std::unique_ptr<GameObject> holder;
   if (o->parent_) {
     auto& list = o->parent_->children_;
@@ -298,6 +387,7 @@ void World::free_components(GameObject* o) {
   for (auto& c : o->components_) {
     if (!c->destroyed_) {
       c->destroyed_ = true;
+      if (c->listed_) lists_dirty_ = true;
       if (c->awoken_) c->on_destroy();
     }
   }
@@ -306,8 +396,10 @@ void World::free_components(GameObject* o) {
     cancel_all_of(c.get());
     live_.erase(c.get());
     if (c->pending_start_) {
-      auto it = std::find(pending_starts_.begin(), pending_starts_.end(), c.get());
-      if (it != pending_starts_.end()) pending_starts_.erase(it);
+      for (auto* list : {&pending_starts_, &next_starts_}) {
+        auto it = std::find(list->begin(), list->end(), c.get());
+        if (it != list->end()) list->erase(it);
+      }
       c->pending_start_ = false;
     }
   }
@@ -372,6 +464,56 @@ std::vector<GameObject*> World::roots() const {
   return out;
 }
 
+void World::index(GameObject& o) {
+  auto add = [&o](std::vector<GameObject*>& list, uint32_t& slot) {
+    slot = static_cast<uint32_t>(list.size());
+    list.push_back(&o);
+  };
+  add(by_name_[o.name_], o.name_slot_);
+  if (o.tag_ != "Untagged") add(by_tag_[o.tag_], o.tag_slot_);
+}
+
+void World::unindex(GameObject& o) {
+  auto remove = [&o](auto& map, const std::string& key, uint32_t slot, bool by_tag) {
+    auto it = map.find(key);
+    if (it == map.end()) return;
+    std::vector<GameObject*>& list = it->second;
+    if (slot >= list.size() || list[slot] != &o) return;
+    GameObject* last = list.back();
+    list[slot] = last;
+    (by_tag ? last->tag_slot_ : last->name_slot_) = slot;
+    list.pop_back();
+    if (list.empty()) map.erase(it);
+  };
+  remove(by_name_, o.name_, o.name_slot_, false);
+  if (o.tag_ != "Untagged") remove(by_tag_, o.tag_, o.tag_slot_, true);
+}
+
+GameObject* World::first_active(const std::vector<GameObject*>& list) const {
+  // Objects of the building scene are never active in the hierarchy, so they never match.
+  GameObject* best = nullptr;
+  bool several = false;
+  for (GameObject* o : list) {
+    if (!o->active_in_hierarchy_) continue;
+    if (best) {
+      several = true;
+      break;
+    }
+    best = o;
+  }
+  if (!several) return best;
+  if (order_dirty_) const_cast<World*>(this)->rebuild_order();
+  best = nullptr;
+  for (GameObject* o : list)
+    if (o->active_in_hierarchy_ && (!best || o->order_index_ < best->order_index_)) best = o;
+  return best;
+}
+
+GameObject* World::find(std::string_view name) const {
+  auto it = by_name_.find(std::string(name));
+  return it == by_name_.end() ? nullptr : first_active(it->second);
+}
+
 GameObject* World::find_in(GameObject* o, std::string_view key, bool by_tag) const {
   if (!o->active_in_hierarchy_) return nullptr;
   if ((by_tag ? o->tag_ : o->name_) == key) return o;
@@ -380,15 +522,11 @@ GameObject* World::find_in(GameObject* o, std::string_view key, bool by_tag) con
   return nullptr;
 }
 
-GameObject* World::find(std::string_view name) const {
-  for (auto& r : persistent_)
-    if (GameObject* f = find_in(r.get(), name, false)) return f;
-  for (auto& r : active_.roots)
-    if (GameObject* f = find_in(r.get(), name, false)) return f;
-  return nullptr;
-}
-
 GameObject* World::find_with_tag(std::string_view tag) const {
+  if (tag != "Untagged") {
+    auto it = by_tag_.find(std::string(tag));
+    return it == by_tag_.end() ? nullptr : first_active(it->second);
+  }
   for (auto& r : persistent_)
     if (GameObject* f = find_in(r.get(), tag, true)) return f;
   for (auto& r : active_.roots)
@@ -404,6 +542,19 @@ void World::find_all_in(GameObject* o, std::string_view tag, std::vector<GameObj
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  if (tag != "Untagged") {
+    auto it = by_tag_.find(std::string(tag));
+    if (it == by_tag_.end()) return out;
+    for (GameObject* o : it->second)
+      if (o->active_in_hierarchy_) out.push_back(o);
+    if (out.size() > 1) {
+      if (order_dirty_) const_cast<World*>(this)->rebuild_order();
+      std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) {
+        return a->order_index_ < b->order_index_;
+      });
+    }
+    return out;
+  }
   for (auto& r : persistent_) find_all_in(r.get(), tag, out);
   for (auto& r : active_.roots) find_all_in(r.get(), tag, out);
   return out;
@@ -429,7 +580,7 @@ GameObject* World::find_path(std::string_view path) const {
 
 GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRemap& remap) {
   GameObject* o = create_object(src.name_, parent);
-  o->tag_ = src.tag_;
+  o->set_tag(src.tag_);
   o->active_self_ = src.active_self_;
   o->local_position_ = src.local_position_;
   o->local_rotation_ = src.local_rotation_;
@@ -448,11 +599,17 @@ GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRe
     o->components_.push_back(std::move(copy));
     live_.insert(o->components_.back().get());
   }
-  for (auto& ch : src.children_) copy_subtree(*ch, o, remap);
+  // Only the children the source has now: never the copies this walk adds.
+  for (size_t i = 0, n = src.children_.size(); i < n; ++i) copy_subtree(*src.children_[i], o, remap);
   return o;
 }
 
 GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
+  if (parent && parent->is_descendant_of(&tmpl)) {
+    log_error("instantiate: '/" + tmpl.path() + "' cannot be copied under '/" + parent->path() +
+              "', which lies inside it");
+    return nullptr;
+  }
   RefRemap remap;
   GameObject* copy = copy_subtree(tmpl, parent, remap);
   for (auto& [src, dst] : remap.components) {
@@ -771,6 +928,7 @@ void World::unload_scene(Scene& s) {
   };
   for (size_t i = 0; i < s.roots.size(); ++i) disable(disable, s.roots[i].get());
   for (size_t i = 0; i < s.roots.size(); ++i) free_components(s.roots[i].get());
+  compact_lists();  // before the components are freed
   std::vector<std::unique_ptr<GameObject>> doomed;
   doomed.swap(s.roots);
   pending_destroy_.erase(std::remove_if(pending_destroy_.begin(), pending_destroy_.end(),
@@ -782,7 +940,6 @@ void World::unload_scene(Scene& s) {
                                           return false;
                                         }),
                          pending_destroy_.end());
-  order_.clear();
   order_dirty_ = true;
   doomed.clear();
 }

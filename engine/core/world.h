@@ -64,6 +64,8 @@ class World {
   static constexpr float kFixedStep = 0.02f;
   static constexpr int kMaxStepsPerFrame = 8;
   static constexpr float kMaxFrameDt = 1.0f / 3.0f;
+  /// Generations of starts one start pass runs (a start waking components is one generation).
+  static constexpr int kMaxStartDepth = 8;
 
   World();
   ~World();
@@ -75,6 +77,11 @@ class World {
   // Frame.
   /// Run one frame of real_dt seconds (see docs/frame.md).
   void frame(float real_dt);
+  /// Return the components the update, late update and fixed-step passes call, in scene order
+  /// (after a pass: only started, enabled components of active objects that have that hook).
+  const std::vector<Component*>& updating() const { return update_list_.items; }
+  const std::vector<Component*>& late_updating() const { return late_list_.items; }
+  const std::vector<Component*>& fixed_updating() const { return fixed_list_.items; }
   /// Return whether a frame is running.
   bool in_frame() const { return in_frame_; }
   /// Run game code between frames (console actions, tests) as a frame would: scene loads and
@@ -110,7 +117,8 @@ class World {
   /// Destroy an object at the end of the frame (at once outside a frame).
   void destroy(GameObject* o);
   /// Copy a subtree with its components and fields under parent; references that pointed into
-  /// the template point into the copy. The copy is woken.
+  /// the template point into the copy. The copy is woken. Null (and a logged error) when parent
+  /// is tmpl or lies inside it.
   GameObject* instantiate(const GameObject& tmpl, GameObject* parent);
   /// Keep a root object across scene loads.
   void make_persistent(GameObject* root);
@@ -215,6 +223,8 @@ class World {
   // Used by GameObject.
   void on_attached(GameObject& o, Component* c);
   void on_structure_changed() { order_dirty_ = true; }
+  void index(GameObject& o);
+  void unindex(GameObject& o);
   void activate_changed(GameObject& o);
   void set_component_enabled(Component& c, bool on);
   std::vector<std::unique_ptr<GameObject>>& root_list_of(GameObject* o);
@@ -249,7 +259,22 @@ class World {
     for (size_t i = 0; i < o->child_count(); ++i) collect<T>(o->child(i), out);
   }
 
+  // The hook lists: started, enabled components of active objects that have the hook, in scene
+  // order. A component joins them when it becomes live; one that stops being live stays until
+  // the next compaction, and every pass checks the flags at call time.
+  struct HookList {
+    std::vector<Component*> items;
+    uint8_t bit;
+    size_t pos = 0;  // the entry being called while a pass walks this list
+    bool walking = false;
+  };
   void rebuild_order();
+  void make_live(Component& c);
+  void list_insert(HookList& l, Component& c);
+  void compact_lists();
+  void run_pass(HookList& l, void (Component::*hook)());
+  /// Return the first active object of a name or tag list in scene order.
+  GameObject* first_active(const std::vector<GameObject*>& list) const;
   void run_starts();
   void run_fixed_step();
   void run_invocations();
@@ -279,14 +304,24 @@ class World {
   uint64_t frame_ = 0;
   bool in_frame_ = false, in_fixed_ = false;
 
+  // Look-ups: every object of the world by name, and by tag (all but "Untagged"); each object
+  // knows its slot. Declared before the objects so that it outlives them.
+  std::unordered_map<std::string, std::vector<GameObject*>> by_name_, by_tag_;
+
   // Objects.
   std::vector<std::unique_ptr<GameObject>> persistent_;
   Scene active_;
   Scene* building_ = nullptr;
   std::unordered_set<const Component*> live_;
-  std::vector<Component*> order_;  // every component in scene order
-  bool order_dirty_ = true;
+  bool order_dirty_ = true;  // objects were added, moved or freed since the last re-index
+  HookList update_list_{{}, Component::kHookUpdate};
+  HookList late_list_{{}, Component::kHookLate};
+  HookList fixed_list_{{}, Component::kHookFixed};
+  bool lists_dirty_ = false;  // some listed component stopped being live
   std::vector<Component*> pending_starts_;
+  std::vector<Component*> next_starts_;  // woken too many starts deep: they begin next frame
+  bool in_starts_ = false;
+  uint8_t start_generation_ = 0;  // of the start running now
   std::vector<GameObject*> pending_destroy_;
 
   // Delayed calls and routines.

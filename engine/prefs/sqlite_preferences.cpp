@@ -289,6 +289,19 @@ SqlitePreferences::OpenResult SqlitePreferences::try_open(std::string& why) {
     // The right name and version but not our columns: another schema too.
     if (rc != SQLITE_OK)
       return bad(std::string("it holds another schema (") + sqlite3_errmsg(db_) + ")");
+    // Our columns but not our table: a view, or a table without the key as its primary key,
+    // reads fine and then refuses every write, so everything won until the game closes would
+    // be kept only in memory.
+    std::vector<std::string> type, pk;
+    if ((rc = rows("SELECT type FROM sqlite_schema WHERE name = 'prefs'", type)) != SQLITE_OK)
+      return fail(rc);
+    if (type.size() != 1 || type[0] != "table")
+      return bad("it holds another schema (prefs is a " +
+                 (type.empty() ? std::string("missing table") : type[0]) + ", not a table)");
+    if ((rc = rows("SELECT name FROM pragma_table_info('prefs') WHERE pk > 0", pk)) != SQLITE_OK)
+      return fail(rc);
+    if (pk.size() != 1 || pk[0] != "key")
+      return bad("it holds another schema (prefs has no primary key on its key column)");
   }
 
   std::vector<std::string> mode;

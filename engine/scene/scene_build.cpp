@@ -30,6 +30,11 @@ class Builder {
         err = err_;
         return false;
       }
+    for (const Made& m : made_)
+      if (!check_copies(m)) {
+        err = err_;
+        return false;
+      }
     return true;
   }
 
@@ -83,6 +88,39 @@ class Builder {
         std::string why;
         if (!convert(f, fv.value, fv, m.object, v, why)) return fail(head + why);
         if (!f.set(m.component, v, 0)) return fail(head + mismatch(f, v));
+      }
+    }
+    return true;
+  }
+
+  // A component that copies templates under a container at run time must not copy a template
+  // into itself (the copy would copy its own copy) nor copy one that holds the component (every
+  // copy would build the copy again).
+  bool check_copies(const Made& m) {
+    const ClassInfo* info = m.desc->cls;
+    if (info->copies.empty()) return true;
+    for (const auto& [templates_name, container_name] : info->copies) {
+      const FieldAccess* tf = info->field(templates_name);
+      const FieldAccess* cf = info->field(container_name);
+      if (!tf || !cf || tf->kind != FieldKind::Object || cf->kind != FieldKind::Object) continue;
+      std::string file = desc_.file;
+      for (const FieldValue& fv : m.desc->fields)
+        if (fv.field == tf) file = fv.file;
+      std::string head = file + ": /" + m.object->path() + ": field '" + templates_name + "' of " +
+                         info->name + ": ";
+      Value cv = cf->get(m.component);
+      GameObject* container = std::holds_alternative<GameObject*>(cv) ? std::get<GameObject*>(cv) : nullptr;
+      for (size_t i = 0, n = tf->size(m.component); i < n; ++i) {
+        Value tv = tf->get(m.component, i);
+        GameObject* t = std::holds_alternative<GameObject*>(tv) ? std::get<GameObject*>(tv) : nullptr;
+        if (!t) continue;
+        std::string item = tf->is_list ? "item " + std::to_string(i) + ": " : std::string();
+        if (container && container->is_descendant_of(t))
+          return fail(head + item + "'/" + t->path() + "' holds its own container '" + container_name +
+                      "' ('/" + container->path() + "'): a copy cannot go inside what it copies");
+        if (m.object->is_descendant_of(t))
+          return fail(head + item + "'/" + t->path() + "' holds this " + info->name +
+                      ", which would build a copy of it in every copy");
       }
     }
     return true;

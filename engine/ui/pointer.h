@@ -13,6 +13,8 @@ class GameObject;
 
 /// The mouse's pointer id; touches use their own ids (0, 1, ...).
 constexpr int kMousePointerId = -1;
+/// The pointer id of taps made by the console (UiInput::tap).
+constexpr int kConsolePointerId = -2;
 
 struct PointerEvent {
   /// Pointer id: kMousePointerId (-1) for the mouse, the touch id for a finger.

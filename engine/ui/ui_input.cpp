@@ -3,52 +3,17 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
+#include "engine/ui/hit_test.h"
+#include "engine/ui/input_field.h"
 
 namespace engine {
 
 namespace {
 
-bool has_handler(const GameObject& o) {
-  for (auto& c : o.components())
-    if (dynamic_cast<PointerHandler*>(c.get()) && c->is_active_and_enabled()) return true;
-  return false;
-}
-
 Component* first_handler(const GameObject& o) {
   for (auto& c : o.components())
     if (dynamic_cast<PointerHandler*>(c.get()) && c->is_active_and_enabled()) return c.get();
   return nullptr;
-}
-
-// Whether the element stops a pointer: it handles pointers, or shows an image or a label that
-// catches hits. Other elements (layout boxes) let the pointer through.
-bool catches(const GameObject& o) {
-  if (has_handler(o)) return true;
-  if (auto* i = o.get_component<Image>(); i && i->raycast_target && i->is_active_and_enabled())
-    return true;
-  if (auto* t = o.get_component<Text>(); t && t->raycast_target && t->is_active_and_enabled())
-    return true;
-  return false;
-}
-
-const Canvas* canvas_of(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (auto* c = p->get_component<Canvas>()) return c;
-  return nullptr;
-}
-
-// Scene-order position: persistent roots come first, then sibling indices from the root down,
-// so that an element drawn later (a later sibling, or a child) compares greater.
-std::vector<size_t> order_key(const GameObject& o) {
-  std::vector<size_t> key;
-  const GameObject* p = &o;
-  for (; p->parent(); p = p->parent()) key.push_back(p->sibling_index());
-  key.push_back(p->sibling_index());
-  key.push_back(p->persistent() ? 0 : 1);
-  std::reverse(key.begin(), key.end());
-  return key;
 }
 
 }  // namespace
@@ -65,30 +30,13 @@ void UiInput::remove(RectTransform* r) {
   rects_.erase(std::remove(rects_.begin(), rects_.end(), r), rects_.end());
 }
 
-GameObject* UiInput::pick(Vec2 p) const {
-  const GameObject* best = nullptr;
-  int best_sort = 0;
-  std::vector<size_t> best_key;
-  for (RectTransform* r : rects_) {
-    if (!r->is_active_and_enabled()) continue;
-    const GameObject& o = r->game_object();
-    if (!catches(o)) continue;
-    const Canvas* cv = canvas_of(o);
-    if (cv && !cv->is_active_and_enabled()) continue;
-    if (!r->screen_rect().contains(p)) continue;
-    const int sort = cv ? cv->sort_order : 0;
-    if (best && sort < best_sort) continue;
-    std::vector<size_t> key = order_key(o);
-    if (best && sort == best_sort && key < best_key) continue;
-    best = &o;
-    best_sort = sort;
-    best_key = std::move(key);
-  }
-  // The topmost element catches the pointer; the press belongs to it or its nearest ancestor
-  // that handles pointers (a button's label passes the press to the button).
-  for (const GameObject* o = best; o; o = o->parent())
-    if (has_handler(*o)) return const_cast<GameObject*>(o);
-  return nullptr;
+GameObject* UiInput::pick(Vec2 p) const { return hit_test(world_, p).target; }
+
+GameObject* UiInput::tap(Vec2 p) {
+  GameObject* target = pick(p);
+  press(kConsolePointerId, p);
+  release(kConsolePointerId, p);
+  return target;
 }
 
 GameObject* UiInput::pressed_object(int pointer_id) const {
@@ -101,9 +49,34 @@ bool UiInput::target_live(const Press& pr) const {
   return pr.anchor && world_.is_live(pr.anchor) && !pr.anchor->destroyed();
 }
 
+InputField* UiInput::focused_field() const {
+  if (!focused_ || !world_.is_live(focused_) || focused_->destroyed()) return nullptr;
+  return focused_;
+}
+
+void UiInput::set_focus(InputField* f) { focused_ = f; }
+
+void UiInput::deliver_text() {
+  std::vector<TextEdit> edits;
+  edits.swap(world_.input().text_edits);
+  InputField* f = focused_field();
+  for (const TextEdit& e : edits) {
+    // A binding may move the keyboard (a submit that closes the panel): look again each time.
+    f = focused_field();
+    if (!f) return;
+    switch (e.kind) {
+      case TextEdit::Kind::Insert: f->insert(e.text); break;
+      case TextEdit::Kind::Backspace: f->backspace(); break;
+      case TextEdit::Kind::Submit: f->submit(); break;
+    }
+  }
+}
+
 void UiInput::press(int id, Vec2 p) {
   presses_.erase(id);
   GameObject* target = pick(p);
+  // A press anywhere but on the focused field takes the keyboard away from it.
+  if (InputField* f = focused_field(); f && &f->game_object() != target) focused_ = nullptr;
   if (!target) return;
   Press pr;
   pr.target = target;
@@ -187,6 +160,8 @@ void UiInput::process() {
     touch_last_[t.id] = t.position;
   }
   touch_ids_ = std::move(now);
+
+  deliver_text();
 }
 
 }  // namespace engine

@@ -12,17 +12,30 @@
 
 namespace engine {
 
+class InputField;
+
 class UiInput : public Service {
  public:
   explicit UiInput(World& w);
 
   /// Read world.input() and deliver down, drag, up and click (the input hook calls it).
   void process();
-  /// Return the object that would take a press at p (topmost element under p, or its nearest
-  /// ancestor with a pointer handler), or null when nothing takes it.
+  /// Return the object that would take a press at p (hit_test's target: the topmost element
+  /// under p, or its nearest ancestor with a pointer handler), or null when nothing takes it.
   GameObject* pick(Vec2 p) const;
+  /// Press and release at p at once, as a quick tap of a finger (pointer kConsolePointerId),
+  /// through the same hit-testing and delivery as real input; return the object that took the
+  /// press, or null.
+  GameObject* tap(Vec2 p);
   /// Return the object a pointer is pressing, or null.
   GameObject* pressed_object(int pointer_id) const;
+  /// Return the text field that has the keyboard, or null.
+  InputField* focused_field() const;
+  /// Give the keyboard to a text field (null: to none).
+  void set_focus(InputField* f);
+  /// Hand this frame's typed text (world.input().text_edits) to the focused field and empty the
+  /// list; with no focused field the text is dropped. process() calls it.
+  void deliver_text();
   /// Turn processing off or on (the console drives elements directly when off).
   void set_enabled(bool on) { enabled_ = on; }
   bool enabled() const { return enabled_; }
@@ -54,6 +67,7 @@ class UiInput : public Service {
   bool mouse_was_held_ = false;
   bool mouse_down_ = false;  // a mouse press is in progress (on an element or not)
   bool enabled_ = true;
+  InputField* focused_ = nullptr;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@ namespace game {
 
 RewardedVideo* RewardedVideo::instance = nullptr;
 std::function<void()> RewardedVideo::main_menu_payout;
+std::function<void()> RewardedVideo::customization_payout;
 
 namespace {
 constexpr const char* kMainMenuScene = "ZvMainMenu";

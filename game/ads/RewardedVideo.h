@@ -19,6 +19,10 @@ class RewardedVideo : public engine::Component {
   /// comes up), never from a static initializer. Until then a video watched in the menu pays
   /// nothing there.
   static std::function<void()> main_menu_payout;
+  /// The customization step of the main menu's payout, between the coins and the level try:
+  /// the garage's customization controller installs it when it is created and, when it runs,
+  /// grants its claim if it asked for the video. Unset, the step is skipped.
+  static std::function<void()> customization_payout;
 
   /// Requesters call this after setting their flag; the video itself is shown by the service.
   void OnShowRewardedVideo();

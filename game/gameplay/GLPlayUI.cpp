@@ -21,6 +21,7 @@
 #include "game/level/GCFailScript.h"
 #include "game/level/GCParkingbarScrip.h"
 #include "game/state/keys.h"
+#include "game/state/saturating.h"
 
 namespace game {
 
@@ -61,6 +62,17 @@ void GLPlayUI::awake() {
   invoke("CutScene_Onn", 0.005f);
   bonuswin = false;
   inst = this;
+  // A stored mode that names no mode would build no level and hold the car for ever. The run
+  // plays stunts instead, and the store says so, so that every component of the scene (they
+  // all read the key when they need it) sees the same mode. Done here, before any first frame.
+  if (!LevelSet) {
+    auto& prefs = world().prefs();
+    const int32_t mode = keys::modeset.get(prefs);
+    if (mode < 0 || mode > 2) {
+      keys::modeset.set(prefs, 0);
+      report(*this, "modeset " + std::to_string(mode) + " names no mode; playing stunts (0)");
+    }
+  }
 }
 
 void GLPlayUI::on_enable() { world().service<engine::Audio>().set_master_volume(1); }
@@ -186,8 +198,7 @@ void GLPlayUI::build_level() {
     report(*this, std::string("the container of ") + m.templates_name + " is not set");
   } else {
     // Templates sit inactive in the scene; the copy is the live level.
-    engine::GameObject* copy = world().instantiate(*tmpl, m.container);
-    copy->set_active(true);
+    if (engine::GameObject* copy = world().instantiate(*tmpl, m.container)) copy->set_active(true);
   }
 
   if (!m.markers || m.markers->child_count() == 0) {
@@ -257,7 +268,7 @@ void GLPlayUI::cointextupdate() {
 
 void GLPlayUI::cashupdate() {
   auto& prefs = world().prefs();
-  keys::coinsearned.set(prefs, keys::coinsearned.get(prefs) + keys::coins.get(prefs));
+  keys::coinsearned.set(prefs, sat::add(keys::coinsearned.get(prefs), keys::coins.get(prefs)));
 }
 
 void GLPlayUI::bonus_level() {
@@ -265,6 +276,11 @@ void GLPlayUI::bonus_level() {
   set_active(timerimage, true, *this, "timerimage");
   set_active(bonusins, true, *this, "bonusins");
   invoke("bonusoff", 5);
+}
+
+void GLPlayUI::skiphandover() {
+  set_active(RcPanel, true, *this, "RcPanel");
+  bonus_level();
 }
 
 void GLPlayUI::bonusoff() {
@@ -341,6 +357,9 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.field("levels_handler", &GLPlayUI::levels_handler);
   c.field("levelsdeadly_handler", &GLPlayUI::levelsdeadly_handler);
   c.field("levels2_handler", &GLPlayUI::levels2_handler);
+  c.copies_into("levels", "levels_handler");
+  c.copies_into("levelsdeadly", "levelsdeadly_handler");
+  c.copies_into("levels2", "levels2_handler");
   c.field("Tps_m2", &GLPlayUI::Tps_m2);
   c.field("Tps_m1", &GLPlayUI::Tps_m1);
   c.field("Tps_m3", &GLPlayUI::Tps_m3);
@@ -405,6 +424,8 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.field("bonuswin", &GLPlayUI::bonuswin);
   c.field("skipbool", &GLPlayUI::skipbool);
   c.field("completed_level", &GLPlayUI::completed_level);
+  c.field("level_finished", &GLPlayUI::level_finished);
+  c.field("level_failed", &GLPlayUI::level_failed);
 
   c.instance_field("inst", &GLPlayUI::inst);
   c.static_field("isnextClick", &cross_scene::isnextClick);
@@ -426,6 +447,7 @@ STUNT_REGISTER_AS(GLPlayUI, "GLPlayUI") {
   c.op("speedresuce", &GLPlayUI::speedresuce);
   c.op("speedinc", &GLPlayUI::speedinc);
   c.op("vhccam_off", &GLPlayUI::vhccam_off);
+  c.op("skiphandover", &GLPlayUI::skiphandover);
 
   c.op("Anicam", &GLPlayUI::Anicam);
   c.op("three", &GLPlayUI::three);

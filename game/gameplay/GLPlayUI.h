@@ -105,6 +105,15 @@ class GLPlayUI : public engine::Component {
   // after a tried level, or left alone at a mode's last level). -1: nothing known.
   int32_t completed_level = -1;
 
+  // How this run has ended, once it has: at the finish (completion), or on its way to the
+  // failure panel. An ended run takes no other ending: a failed run cannot be completed, a
+  // completed one cannot fail, failure zones and crashes cost nothing more, and the
+  // time-trial clock stops.
+  bool level_finished = false;
+  bool level_failed = false;
+  /// Return whether the run has ended (finished or failed).
+  bool level_ended() const { return level_finished || level_failed; }
+
   /// The gameplay controller created most recently.
   static GLPlayUI* inst;
   /// Cross-scene values, stored in game::cross_scene so other scenes need no gameplay code.
@@ -133,6 +142,9 @@ class GLPlayUI : public engine::Component {
   void speedresuce();
   void speedinc();
   void vhccam_off();
+  /// The driving HUD and bonus timer of a hand-over that skipped the count-down clip: the HUD
+  /// panel its `go` would show and the timer its `bonus_level` event would start.
+  void skiphandover();
 
   // ---- Start sequence ----
   void Anicam();

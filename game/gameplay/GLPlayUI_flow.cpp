@@ -13,6 +13,7 @@
 #include "game/gameplay/trackcamani.h"
 #include "game/gameplay/trackcamani2.h"
 #include "game/state/keys.h"
+#include "game/state/saturating.h"
 
 namespace game {
 
@@ -127,7 +128,7 @@ void GLPlayUI::OnCompleteRestart() {
     if (completed_level >= 0) {
       key->set(prefs, completed_level);
     } else {
-      int32_t lowered = key->get(prefs) - 1;
+      int32_t lowered = sat::add(key->get(prefs), -1);
       key->set(prefs, lowered < 0 ? 0 : lowered);
     }
   }

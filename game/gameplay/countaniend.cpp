@@ -20,8 +20,13 @@ void countaniend::start() {
   }
   set_active(vhccam, false, *this, "vhccam");
   engine::debug_log("vhc off");
-  // After a skip the hand-over happens as soon as the count-down animation comes up.
-  if (ui && ui->skipbool) off();
+  // After a skip the hand-over happens as soon as the count-down animation comes up. Its clip
+  // never plays then, so the HUD panel and a bonus level's timer that its events bring come
+  // with this hand-over instead: the player gets the same HUD either way.
+  if (ui && ui->skipbool) {
+    ui->skiphandover();
+    off();
+  }
 }
 
 void countaniend::off() {

@@ -23,6 +23,16 @@ namespace {
 
 GLPlayUI* ui() { return live_instance(GLPlayUI::inst, "GLPlayUI"); }
 
+// Whether the run has already ended: then no mishap costs anything and no failure comes.
+bool ended(GLPlayUI* u) { return u && u->level_ended(); }
+
+// Mark the run failed, unless it has already ended; return whether the failure goes ahead.
+bool begin_failure(GLPlayUI* u) {
+  if (ended(u)) return false;
+  if (u) u->level_failed = true;
+  return true;
+}
+
 void set_lives(GLPlayUI& u, int32_t lives) {
   u.lifes_int = lives;
   if (u.lives_txt) u.lives_txt->text = std::to_string(lives);
@@ -61,7 +71,7 @@ void GCFailScript::update() {
   } else {
     u->rslider = false;
     revivefill->set_fill_amount(0);
-    start_routine(levelFail());
+    if (begin_failure(u)) start_routine(levelFail());
   }
 }
 
@@ -84,13 +94,16 @@ void GCFailScript::life_step() {
 
 void GCFailScript::failcallcrash() {
   GLPlayUI* u = ui();
-  if (!u) return;
+  if (!u || ended(u)) return;
   const int32_t lives = u->lifes_int;
   if (lives == 0) start_routine(revivefun());
   else if (lives >= 1 && lives <= 3) life_step();
 }
 
 void GCFailScript::levelfaildelaycall() {
+  // One failure per run: a time trial out of time asks every frame, and a run that reached the
+  // finish fails no more.
+  if (!begin_failure(ui())) return;
   if (auto* done = live_instance(GCParkingbarScrip::inst, "GCParkingbarScrip")) done->set_stats();
   start_routine(levelFaildelay());
 }
@@ -100,7 +113,7 @@ void GCFailScript::on_trigger_enter(engine::Collider& other) {
   if (o.compare_tag("Player")) {
     engine::debug_log("nameTrigger" + o.name());
     GLPlayUI* u = ui();
-    if (!u) return;
+    if (!u || ended(u)) return;
     switch (u->lifes_int) {
       case 0: start_routine(revivefun()); break;
       case 1: life_step(); set_active_ref(u->heart1, false, *this, "GLPlayUI.heart1"); break;
@@ -109,7 +122,10 @@ void GCFailScript::on_trigger_enter(engine::Collider& other) {
       default: break;  // more than 3 lives: the zone costs nothing
     }
   } else if (o.compare_tag("Spidy")) {
-    if (GLPlayUI* u = ui()) set_active_ref(u->zor_canvas, false, *this, "GLPlayUI.zor_canvas");
+    GLPlayUI* u = ui();
+    if (!begin_failure(u)) return;
+    // Only the driving HUD goes: the failure panel lies on a canvas of its own.
+    if (u) set_active_ref(u->zor_canvas, false, *this, "GLPlayUI.zor_canvas");
     start_routine(levelFaildelay());
   }
 }
@@ -162,6 +178,8 @@ void GCFailScript::revivefunctionality(int32_t i) {
   if (u) {
     u->rslider = false;
     u->filamou = false;
+    // A watched video revives even when the bar ran out while it played: the run goes on.
+    u->level_failed = false;
   }
   world().set_time_scale(1);
   revider();

@@ -15,6 +15,7 @@
 #include "game/level/GCFailScript.h"
 #include "game/level/level_refs.h"
 #include "game/state/keys.h"
+#include "game/state/saturating.h"
 
 namespace game {
 
@@ -65,7 +66,10 @@ void GCParkingbarScrip::start() {
 void GCParkingbarScrip::update() {
   const float dt = world().delta_time();
   timer += dt;
-  if (keys::timetrail.get(world().prefs()) == 1) {
+  // The time-trial clock stops once the run has ended (finish or failure): out of time during
+  // the celebration it would fail a completed run.
+  GLPlayUI* ui = gameplay::alive(GLPlayUI::inst);
+  if (keys::timetrail.get(world().prefs()) == 1 && !(ui && ui->level_ended())) {
     timer1 -= dt;
     set_text(timer_text, format_time(timer1));
     // Out of time: the failure is asked for again every frame; each request ends in the same
@@ -77,16 +81,21 @@ void GCParkingbarScrip::update() {
   count_up(dt);
 }
 
+// What a phase adds to the total is its target, whatever the frame rate: a slow frame carries
+// the counter past the target, and crediting the counter would pay for the hitch. A target
+// below zero (only a hand-set one can be) adds nothing.
+static int32_t phase_credit(int32_t target) { return target > 0 ? target : 0; }
+
 void GCParkingbarScrip::count_up(float dt) {
   if (tslider) {
     if (dumpingvalue < Timer) {
       valholder += kTimeRate * dt;
-      dumpingvalue = static_cast<int32_t>(valholder);
+      dumpingvalue = sat::truncate(valholder);
     } else {
       set_text(TTimeText, "+" + std::to_string(Timer));
       set_text(BBonusText, "+" + std::to_string(bonuser));
       set_text(SStuntsText, "+" + std::to_string(stunter));
-      cashnmber += dumpingvalue;
+      cashnmber = sat::add(cashnmber, phase_credit(Timer));
       dumpingvalue = 0;
       valholder = 0;
       tslider = false;
@@ -95,11 +104,11 @@ void GCParkingbarScrip::count_up(float dt) {
   } else if (sslider) {
     if (dumpingvalue < stunter) {
       valholder += kStuntRate * dt;
-      dumpingvalue = static_cast<int32_t>(valholder);
+      dumpingvalue = sat::truncate(valholder);
     } else {
       set_text(BBonusText, "+" + std::to_string(bonuser));
       set_text(SStuntsText, "+" + std::to_string(stunter));
-      cashnmber += dumpingvalue;
+      cashnmber = sat::add(cashnmber, phase_credit(stunter));
       dumpingvalue = 0;
       valholder = 0;
       sslider = false;
@@ -108,20 +117,20 @@ void GCParkingbarScrip::count_up(float dt) {
   } else if (bslider) {
     if (dumpingvalue < bonuser) {
       valholder += kBonusRate * dt;
-      dumpingvalue = static_cast<int32_t>(valholder);
+      dumpingvalue = sat::truncate(valholder);
       return;
     }
     // The level's only reward credit.
     if (otp) {
       otp = false;
-      cashnmber += dumpingvalue;
+      cashnmber = sat::add(cashnmber, phase_credit(bonuser));
       auto& prefs = world().prefs();
-      keys::cashin.set(prefs, keys::cashin.get(prefs) + cashnmber);
+      if (cashnmber > 0) keys::cashin.set(prefs, sat::add(keys::cashin.get(prefs), cashnmber));
     }
     // The shown total climbs on its own counter until it reaches the credited amount.
-    if (static_cast<int32_t>(dump2) < cashnmber) {
+    if (sat::truncate(dump2) < cashnmber) {
       dump2 += kTotalRate * dt;
-      set_text(totalbonus, "+" + std::to_string(static_cast<int32_t>(dump2)));
+      set_text(totalbonus, "+" + std::to_string(sat::truncate(dump2)));
       if (engine::GameObject* counter = world().find("Counter")) {
         if (auto* a = counter->get_component<engine::AudioSource>()) a->play();
       }
@@ -134,6 +143,11 @@ void GCParkingbarScrip::count_up(float dt) {
 }
 
 void GCParkingbarScrip::completecond() {
+  // A failed run is not completed: its failure panel stays its ending.
+  if (GLPlayUI* ui = gameplay::alive(GLPlayUI::inst)) {
+    if (ui->level_failed) return;
+    ui->level_finished = true;
+  }
   set_active_ref(rcpanel, false, *this, "rcpanel");
   start_routine(completed());
   set_stats();
@@ -146,6 +160,10 @@ void GCParkingbarScrip::set_stats() {
   if (mode == 0) level = keys::level_number1.get(prefs);
   else if (mode == 1) level = keys::level_number.get(prefs);
   else if (mode == 2) level = keys::level_number2.get(prefs);
+  // The label names the level this run plays: a stored index past the end of the mode's list
+  // plays (and shows) the last level.
+  if (GLPlayUI* ui = gameplay::alive(GLPlayUI::inst); ui && ui->completed_level >= 0)
+    level = ui->completed_level;
   if (mode >= 0 && mode <= 2) {
     const std::string n = std::to_string(static_cast<int64_t>(level) + 1);
     set_text(lvlnumb, n);
@@ -191,7 +209,11 @@ void GCParkingbarScrip::unlock_step() {
     return;
   }
 
-  const int32_t index = m.level->get(prefs);
+  // The level this run played: the start builds the last level for a stored index past the end
+  // of the mode's list, and the stars and the unlock go to the level that was built.
+  GLPlayUI* played = gameplay::alive(GLPlayUI::inst);
+  const int32_t index =
+      played && played->completed_level >= 0 ? played->completed_level : m.level->get(prefs);
   if (index < 0) {
     engine::debug_log("completion: stored level index " + std::to_string(index) +
                       " is negative; nothing is stored or unlocked");
@@ -206,7 +228,10 @@ void GCParkingbarScrip::unlock_step() {
   engine::debug_log(m.success + std::to_string(index));
 
   // Modes 0 and 2 always keep the run's stars; the deadly mode only outside a try.
-  if (mode != 1 || !tried) keys::star_key(m.star_prefix, index + 1).set(prefs, keys::star.get(prefs));
+  if (mode != 1 || !tried) {
+    if (auto key = keys::level_star_key(m.star_prefix, index)) key->set(prefs, keys::star.get(prefs));
+    else engine::debug_log("completion: no level " + std::to_string(index) + " has a star key");
+  }
   if (!within) return;
   if (tried) {
     keys::Lvl_try.set(prefs, 0);

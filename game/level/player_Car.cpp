@@ -181,6 +181,8 @@ void player_Car::finish_sequence(engine::Collider& zone) {
   // The zone's collider is switched off below so that it fires once; a disabled collider
   // reports nothing.
   if (!zone.enabled()) return;
+  // A failed run does not finish: the failure panel stays the run's ending.
+  if (GLPlayUI* ui = gameplay::alive(GLPlayUI::inst); ui && ui->level_failed) return;
   finishpoint = true;
   const int32_t mode = keys::modeset.get(world().prefs());
   float steer = 0;

@@ -1,9 +1,17 @@
 #include "game/state/keys.h"
 
+#include <limits>
+
 namespace game::keys {
 
 BuiltIntKey star_key(int32_t prefix, int32_t n) {
   return {std::to_string(prefix) + "star" + std::to_string(n)};
+}
+
+std::optional<BuiltIntKey> level_star_key(int32_t prefix, int32_t index) {
+  if (prefix < kStarsStunts || prefix > kStarsTimeTrial) return std::nullopt;
+  if (index < 0 || index == std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return star_key(prefix, index + 1);
 }
 
 BuiltIntKey car_owned(int32_t c) { return {"car" + std::to_string(c)}; }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -110,6 +111,12 @@ inline constexpr IntKey Rewards{"Rewards"};
 /// Category of the last reward card: 1 paint, 2 rims, 3 spoiler.
 inline constexpr IntKey Reward_numb{"Reward_numb"};
 
+// ---- The main menu's daily-rewards window (its own bookkeeping) ----
+/// Number of gifts claimed in the window; the next gift is day (count mod 7) + 1.
+inline constexpr IntKey dailywindow_claims{"dailywindow_claims"};
+/// Local date and time of the window's last claim, in the clock's text form ("" never).
+inline constexpr StringKey dailywindow_last{"dailywindow_last"};
+
 // ---- Profile ----
 /// The player's name ("No Name" when left empty).
 inline constexpr StringKey uname{"uname"};
@@ -159,6 +166,8 @@ inline constexpr KeyInfo all_fixed[] = {
     uname, avatar, f, firstTm,
     // settings and start-up
     First, sound, music, controlsset, ab_qualityset, SkyBox, GDPRConsentAd,
+    // the main menu's daily-rewards window
+    dailywindow_claims, dailywindow_last,
 };
 
 // ---- Keys built from numbers ----
@@ -178,6 +187,10 @@ inline constexpr std::string_view Sticker = "Sticker";
 
 /// Stars of the last completed run of level n (level index + 1): "<prefix>star<n>", 0 to 3.
 BuiltIntKey star_key(int32_t prefix, int32_t n);
+/// The star key of the level at 0-based `index` (n = index + 1), or nothing when no level can
+/// have that index: a negative one, or one whose n leaves the int range. A prefix outside
+/// 0..3 names no star key either.
+std::optional<BuiltIntKey> level_star_key(int32_t prefix, int32_t index);
 /// 1 when car c is owned: "car<c>" (car 0 needs no key).
 BuiltIntKey car_owned(int32_t c);
 /// Ownership of item i of a category for car c: "<c><category><i>"; 0 not owned, 1 free

@@ -14,6 +14,7 @@
 #include "game/gameplay/GLPlayUI.h"
 #include "game/level/level_refs.h"
 #include "game/state/keys.h"
+#include "game/state/saturating.h"
 #include "game/gameplay/gameplay_refs.h"
 
 namespace game {
@@ -103,14 +104,14 @@ void rotationset::on_trigger_enter(engine::Collider& other) {
       }
     }
     play(coin);
-    keys::coins.set(prefs, keys::coins.get(prefs) + 5);
+    keys::coins.set(prefs, sat::add(keys::coins.get(prefs), 5));
     if (ui) ui->cointextupdate();
     zone.set_active(false);
   }
   if (tag == "star") {
     zone.set_active(false);
     play(star);
-    keys::star.set(prefs, keys::star.get(prefs) + 1);
+    keys::star.set(prefs, sat::add(keys::star.get(prefs), 1));
     const int32_t n = keys::star.get(prefs);
     if (ui) {
       // A fourth star counts but lights nothing more.

@@ -24,9 +24,9 @@ class AdapterTest : public ConsoleTest {
   AdapterTest() : saved_(engine::console_adapters()) {
     ConsoleAdapters& a = engine::console_adapters();
     a = ConsoleAdapters{};
-    a.click = [this](GameObject& o, bool& ran) {
+    a.click = [this](GameObject& o, std::string& why) {
       calls.push_back("click " + o.path());
-      ran = o.active_in_hierarchy();
+      if (!o.active_in_hierarchy()) why = "inactive";
       return std::string();
     };
     // Marker stands in for a slider here.
@@ -73,12 +73,12 @@ class AdapterTest : public ConsoleTest {
   ConsoleAdapters saved_;
 };
 
-TEST_F(AdapterTest, ClickPressesTheButtonObjectAndSaysWhenNothingRan) {
+TEST_F(AdapterTest, ClickPressesTheButtonObjectAndFailsWhenAFingerCouldNot) {
   ScriptResult r = run("scene Arena\nclick /Canvas/Levels/L1\nclick Probe.panel\n");
-  EXPECT_EQ(r.status, 0) << out();
+  EXPECT_EQ(r.status, 1) << out();
+  EXPECT_EQ(r.failed, 1);
   EXPECT_EQ(calls, (std::vector<std::string>{"click Canvas/Levels/L1", "click Canvas/Pause"}));
-  EXPECT_EQ(out(), "test.txt:3: note: clicking 'Probe.panel' ran nothing: the button is inactive or "
-                   "not interactable\n");
+  EXPECT_EQ(out(), "test.txt:3: expected Probe.panel pressable but got inactive\n");
 }
 
 TEST_F(AdapterTest, ContactsRunBetweenTheZoneAndThePlayerCar) {
@@ -144,6 +144,8 @@ TEST_F(ConsoleTest, CommandsOfAreasNotInTheBuildSaySo) {
     const char* message;
   } cases[] = {
       {"click /Canvas", "'click' is not available: this build has no UI module"},
+      {"tap 10 10", "'tap' is not available: this build has no UI module"},
+      {"expect /Canvas visible", "'expect visible' is not available"},
       {"enter /M1", "'enter' is not available: this build has no physics module"},
       {"collide /M1", "'collide' is not available"},
       {"spawn Box", "'spawn' is not available"},

@@ -8,6 +8,7 @@
 
 #if STUNT_HAS_ENGINE_CONSOLE_UI
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
 #endif
 #if STUNT_HAS_ENGINE_CONSOLE_PHYSICS
@@ -45,10 +46,11 @@ namespace {
 using engine::ScriptResult;
 
 #if STUNT_HAS_ENGINE_CONSOLE_UI
-TEST_F(ConsoleTest, ClickRunsTheButtonsBindingsWhenItIsActiveAndInteractable) {
+TEST_F(ConsoleTest, ClickRunsTheButtonsBindingsOnlyWhenAFingerCouldPressIt) {
   ASSERT_EQ(run("scene Arena\n").status, 0);
   engine::GameObject* canvas = world.find("Canvas");
   engine::GameObject* play = world.spawn("Play", canvas, [&](engine::GameObject& o) {
+    o.add_component<engine::RectTransform>();
     auto* b = o.add_component<engine::Button>();
     b->on_click.push_back({canvas, "Probe", "LevelSelection", engine::ArgKind::Int, "4"});
     b->on_click.push_back({canvas, "Probe", "OnPause", engine::ArgKind::None, ""});
@@ -59,16 +61,36 @@ TEST_F(ConsoleTest, ClickRunsTheButtonsBindingsWhenItIsActiveAndInteractable) {
       "click /Canvas/Play\n"
       "expect Probe.selected == -1\n"
       "set /Canvas/Play.Button.interactable true\n"
+      "expect /Canvas/Play visible\n"
       "click /Canvas/Play\n"
       "expect Probe.selected == 4\n"
       "expect Probe.paused == true\n");
-  EXPECT_EQ(r.status, 0) << out();
-  EXPECT_NE(out().find("test.txt:2: note: clicking '/Canvas/Play' ran nothing"), std::string::npos)
+  EXPECT_EQ(r.status, 1) << out();
+  EXPECT_EQ(r.failed, 1) << out();
+  EXPECT_NE(out().find("test.txt:2: expected /Canvas/Play pressable but got not interactable"),
+            std::string::npos)
       << out();
   ScriptResult no_button = run("click /Canvas/Levels\n");
   EXPECT_EQ(no_button.status, 2);
   EXPECT_NE(no_button.error.find("'/Canvas/Levels' has no Button"), std::string::npos)
       << no_button.error;
+}
+
+TEST_F(ConsoleTest, TapPressesWhateverIsTopmostAtThePoint) {
+  ASSERT_EQ(run("scene Arena\n").status, 0);
+  engine::GameObject* canvas = world.find("Canvas");
+  world.spawn("Play", canvas, [&](engine::GameObject& o) {
+    o.add_component<engine::RectTransform>()->set_position_size({0, 0}, {100, 100}, {100, 100});
+    auto* b = o.add_component<engine::Button>();
+    b->on_click.push_back({canvas, "Probe", "LevelSelection", engine::ArgKind::Int, "2"});
+  });
+  ScriptResult r = run(
+      "tap 400 400\nexpect Probe.selected == -1\ntap 120 80\nexpect Probe.selected == 2\n"
+      "print pressable\n");
+  EXPECT_EQ(r.status, 0) << out();
+  EXPECT_NE(out().find("test.txt:1: note: the tap met nothing that takes a press"), std::string::npos)
+      << out();
+  EXPECT_NE(out().find("pressable: 1\n  /Canvas/Play  (Button)\n"), std::string::npos) << out();
 }
 
 TEST_F(ConsoleTest, SetOnASliderNotifiesItsBindings) {

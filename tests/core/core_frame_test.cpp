@@ -1,6 +1,8 @@
 // The order of one frame's passes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/core/test_components.h"
 
 using namespace engine;
@@ -61,3 +63,79 @@ TEST(Frame, DeltaTimeIsScaledAndFixedInsidePhysics) {
 }
 
 }  // namespace
+
+namespace {
+
+// Logs its updates; its object's update can switch other components on and off mid-pass.
+class MidPass : public Component {
+ public:
+  void update() override {
+    log().push_back(game_object().name());
+    if (act) act();
+  }
+  static std::vector<std::string>& log() {
+    static std::vector<std::string> l;
+    return l;
+  }
+  std::function<void()> act;
+};
+STUNT_REGISTER_AS(MidPass, "MidPassTest") {}
+
+// Has no update of its own: the pass calls it once, then never again.
+class Quiet : public Component {};
+STUNT_REGISTER_AS(Quiet, "QuietTest") {}
+
+}  // namespace
+
+TEST(Frame, ChangesMadeDuringAPassFollowSceneOrder) {
+  World w;
+  std::vector<MidPass*> m;
+  for (int i = 0; i < 5; ++i) {
+    GameObject* o = w.create_object("o" + std::to_string(i));
+    m.push_back(o->add_component<MidPass>());
+    w.wake(o);
+  }
+  w.frame(0.02f);
+  m[3]->set_enabled(false);
+  m[1]->set_enabled(false);
+  MidPass::log().clear();
+  // o2 turns on an earlier one (seen next frame) and a later one (seen now), turns off o4 and
+  // asks for its own object's end.
+  m[2]->act = [&] {
+    m[1]->set_enabled(true);
+    m[3]->set_enabled(true);
+    m[4]->set_enabled(false);
+    w.destroy(&m[2]->game_object());
+    m[2]->act = nullptr;
+  };
+  w.frame(0.02f);
+  EXPECT_EQ(MidPass::log(), (std::vector<std::string>{"o0", "o2", "o3"}));
+  MidPass::log().clear();
+  w.frame(0.02f);
+  EXPECT_EQ(MidPass::log(), (std::vector<std::string>{"o0", "o1", "o3"}));
+}
+
+TEST(Frame, PassesHoldOnlyLiveComponentsWithTheirHook) {
+  World w;
+  GameObject* hidden = w.create_object("hidden");
+  hidden->set_active(false);
+  for (int i = 0; i < 100; ++i) w.create_object("h" + std::to_string(i), hidden)->add_component<MidPass>();
+  w.wake(hidden);
+  GameObject* shown = w.create_object("shown");
+  MidPass* live = shown->add_component<MidPass>();
+  shown->add_component<Quiet>();
+  w.wake(shown);
+  w.frame(0.02f);
+  w.frame(0.02f);
+  EXPECT_EQ(w.updating(), (std::vector<Component*>{live}));
+  EXPECT_EQ(w.late_updating().size(), 0u);
+  // Activating the subtree brings its components in, in scene order, after their start.
+  hidden->set_active(true);
+  w.frame(0.02f);
+  ASSERT_EQ(w.updating().size(), 101u);
+  EXPECT_EQ(&w.updating().front()->game_object(), hidden->child(0));
+  EXPECT_EQ(w.updating().back(), live);
+  w.destroy(hidden);
+  w.frame(0.02f);
+  EXPECT_EQ(w.updating(), (std::vector<Component*>{live}));
+}

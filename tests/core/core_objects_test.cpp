@@ -90,6 +90,41 @@ TEST_F(Objects, LookupsSeeActiveObjectsOnlyExceptByIndexAndPath) {
   EXPECT_EQ(resume->path(), "Canvas/Pause/Resume");
 }
 
+TEST_F(Objects, LookupsFollowRenamesRetagsMovesAndDestroys) {
+  // Several objects share a name and a tag: the first active one in scene order wins.
+  GameObject* a = w.create_object("Car");
+  GameObject* b = w.create_object("Car");
+  GameObject* p = w.create_object("Holder");
+  for (GameObject* o : {a, b}) o->set_tag("Player");
+  w.wake(a);
+  w.wake(b);
+  w.wake(p);
+  EXPECT_EQ(w.find("Car"), a);
+  EXPECT_EQ(w.find_all_with_tag("Player"), (std::vector<GameObject*>{a, b}));
+  b->set_sibling_index(0);
+  EXPECT_EQ(w.find("Car"), b);
+  EXPECT_EQ(w.find_with_tag("Player"), b);
+  b->set_tag("Ghost");
+  b->set_name("Spare");
+  EXPECT_EQ(w.find_with_tag("Player"), a);
+  EXPECT_EQ(w.find("Car"), a);
+  EXPECT_EQ(w.find("Spare"), b);
+  EXPECT_EQ(w.find_with_tag("Ghost"), b);
+  // Moved under an inactive parent, gone; the copy of a tagged object is found too.
+  p->set_active(false);
+  a->set_parent(p);
+  EXPECT_EQ(w.find("Car"), nullptr);
+  GameObject* copy = w.instantiate(*b, nullptr);
+  w.destroy(b);
+  EXPECT_EQ(w.find_with_tag("Ghost"), copy);
+  EXPECT_EQ(w.find_all_with_tag("Untagged"), (std::vector<GameObject*>{}));
+  w.destroy(copy);
+  EXPECT_EQ(w.find("Spare"), nullptr);
+  EXPECT_EQ(w.find_with_tag("Ghost"), nullptr);
+  p->set_active(true);
+  EXPECT_EQ(w.find("Car"), a);
+}
+
 TEST_F(Objects, HookOrderOnWakeActivationAndDeactivation) {
   GameObject* a = w.create_object("a");
   a->add_component<Recorder>();
@@ -221,6 +256,49 @@ TEST_F(Objects, BadLookupsAndUnknownOperationsAreHarmless) {
   b.arg = "4";
   EXPECT_TRUE(run_binding(b));
   EXPECT_EQ(r->pings, 5);
+}
+
+// Its start copies its own object: content whose level template holds the controller.
+class SelfCopier : public Component {
+ public:
+  void start() override { world().instantiate(game_object(), nullptr); }
+};
+STUNT_REGISTER_AS(SelfCopier, "SelfCopierTest") {}
+
+bool logged(size_t from, const std::string& piece) {
+  const auto& lines = Log::instance().lines();
+  for (size_t i = from; i < lines.size(); ++i)
+    if (lines[i].find(piece) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(Objects, CopyingASubtreeIntoItselfIsRefused) {
+  GameObject* level = w.create_object("Level");
+  GameObject* holder = w.create_object("Holder", w.create_object("Track", level));
+  w.wake(level);
+  size_t from = Log::instance().lines().size();
+  EXPECT_EQ(w.instantiate(*level, holder), nullptr);
+  EXPECT_EQ(w.instantiate(*level, level), nullptr);
+  EXPECT_TRUE(logged(from, "'/Level' cannot be copied under '/Level/Track/Holder'"));
+  EXPECT_EQ(holder->child_count(), 0u);
+  // Next to itself is fine, and the copy has exactly the template's children.
+  GameObject* copy = w.instantiate(*level->child(0), level);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(level->child_count(), 2u);
+  EXPECT_EQ(copy->child_count(), 1u);
+}
+
+TEST_F(Objects, AStartThatCopiesItselfEndsItsPass) {
+  GameObject* o = w.create_object("Level");
+  o->add_component<SelfCopier>();
+  w.wake(o);
+  size_t from = Log::instance().lines().size();
+  w.frame(0.02f);  // returns: the copies of copies wait for later frames
+  const size_t after_one = w.find_components<SelfCopier>().size();
+  EXPECT_EQ(after_one, static_cast<size_t>(World::kMaxStartDepth) + 1);
+  EXPECT_TRUE(logged(from, "they start next frame"));
+  w.frame(0.02f);
+  EXPECT_LE(w.find_components<SelfCopier>().size(), 2 * after_one);
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ TEST(PrefsCatalogue, NamesAndKindsAreExactlyTheSavedOnes) {
       {"f", K::Int},             {"firstTm", K::Int},        {"First", K::Int},
       {"sound", K::Float},       {"music", K::Float},        {"controlsset", K::Int},
       {"ab_qualityset", K::Int}, {"SkyBox", K::String},      {"GDPRConsentAd", K::Int},
+      {"dailywindow_claims", K::Int}, {"dailywindow_last", K::String},
   };
   std::vector<std::pair<std::string_view, K>> actual;
   for (const keys::KeyInfo& k : keys::all_fixed) actual.emplace_back(k.name, k.kind);
@@ -354,6 +355,46 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const fs::path& f) {
                   return make_foreign(f, "CREATE TABLE prefs(name TEXT, data BLOB);"
                                          "PRAGMA user_version=1;");
+                }},
+        // Our columns without the primary key read fine but refuse every upsert.
+        BadFile{"OurColumnsWithoutAKey", "no primary key on its key column",
+                [](const fs::path& f) {
+                  return make_foreign(f, "CREATE TABLE prefs(key TEXT, kind INTEGER, value);"
+                                         "INSERT INTO prefs VALUES('cashin', 0, 500);"
+                                         "PRAGMA user_version=1;");
+                }},
+        BadFile{"OurColumnsKeyedOnAnotherColumn", "no primary key on its key column",
+                [](const fs::path& f) {
+                  return make_foreign(f,
+                                      "CREATE TABLE prefs(key TEXT, kind INTEGER PRIMARY KEY, "
+                                      "value) WITHOUT ROWID; PRAGMA user_version=1;");
+                }},
+        BadFile{"AViewNamedPrefs", "prefs is a view, not a table",
+                [](const fs::path& f) {
+                  return make_foreign(f,
+                                      "CREATE VIEW prefs AS SELECT 'cashin' AS key, 0 AS kind, "
+                                      "500 AS value; PRAGMA user_version=1;");
+                }},
+        BadFile{"ZeroedFirstPage", "not a database",
+                [](const fs::path& f) {
+                  std::string bytes = make_store(f, 400);
+                  bytes.replace(0, 4096, std::string(4096, '\0'));
+                  write_file(f, bytes);
+                  return read_file(f);
+                }},
+        BadFile{"ZeroedInnerPage", "malformed",
+                [](const fs::path& f) {
+                  std::string bytes = make_store(f, 400);
+                  bytes.replace(4096, 4096, std::string(4096, '\0'));
+                  write_file(f, bytes);
+                  return read_file(f);
+                }},
+        BadFile{"FlippedHeader", "not a database",
+                [](const fs::path& f) {
+                  std::string bytes = make_store(f, 400);
+                  for (size_t i = 0; i < 16; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+                  write_file(f, bytes);
+                  return read_file(f);
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -36,6 +36,14 @@ std::string nested(int levels) {
   for (int i = 0; i < levels; ++i) s += "]}";
   return s + "]}";
 }
+// A level container inside its own template, or a template holding the controller that copies it.
+std::string copier(const std::string& container, bool controller_inside) {
+  std::string ctl = R"({"name": "Ctl", "components": [{"class": "ScnCopier", "fields": {"templates": ["/Levels/L1"], "container": ")" +
+                    container + R"("}}]})";
+  return R"({"name": "Bad", "objects": [{"name": "Levels", "active": false, "children": [{"name": "L1", "children": [{"name": "Holder"})" +
+         std::string(controller_inside ? ", " + ctl : "") + "]}]}, {\"name\": \"Holder\"}" +
+         std::string(controller_inside ? "" : ", " + ctl) + "]}";
+}
 std::string deep_list(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 const std::vector<BadCase>& cases() {
@@ -122,6 +130,10 @@ const std::vector<BadCase>& cases() {
        R"({"name": "Bad", "objects": [{"prefab": "prefabs/p.json", "overrides": {".": {"components": [{"class": "ScnProbe", "index": 1}]}}}]})",
        {{"prefabs/p.json", R"({"name": "P", "components": [{"class": "ScnProbe"}]})"}},
        {"bad.json", "/P", "index 1", "only 1"}},
+      {"copy_into_itself", copier("/Levels/L1/Holder", false), {},
+       {"bad.json", "/Ctl", "field 'templates' of ScnCopier", "item 0", "'/Levels/L1' holds its own container"}},
+      {"template_holds_its_copier", copier("/Holder", true), {},
+       {"bad.json", "/Levels/L1/Ctl", "field 'templates' of ScnCopier", "holds this ScnCopier"}},
   };
   return list;
 }

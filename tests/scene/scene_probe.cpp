@@ -26,4 +26,10 @@ STUNT_REGISTER_AS(ScnProbe, "ScnProbe") {
   c.op("Ping", &ScnProbe::Ping);
 }
 
+STUNT_REGISTER_AS(ScnCopier, "ScnCopier") {
+  c.field("templates", &ScnCopier::templates);
+  c.field("container", &ScnCopier::container);
+  c.copies_into("templates", "container");
+}
+
 }  // namespace scenetest

@@ -39,4 +39,15 @@ class ScnProbe : public engine::Component {
   std::string last;
 };
 
+// Copies the objects of `templates` under `container` when it starts, as a level controller does.
+class ScnCopier : public engine::Component {
+ public:
+  void start() override {
+    for (engine::GameObject* t : templates)
+      if (t && container) world().instantiate(*t, container);
+  }
+  std::vector<engine::GameObject*> templates;
+  engine::GameObject* container = nullptr;
+};
+
 }  // namespace scenetest

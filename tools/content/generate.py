@@ -4,7 +4,7 @@
     python3 tools/content/generate.py            # write content/ and check it
     python3 tools/content/generate.py --check    # only check that content/ is up to date
 
-Writes content/scenes/{GameMode,MM,ZvMainMenu}.json, content/prefabs/** (cars and track
+Writes content/scenes/{StartUp,GameMode,MM,ZvMainMenu}.json, content/prefabs/** (cars and track
 pieces) and content/levels/** (one prefab per level). Every component class, field and bound
 operation used is then compared with the registration blocks in engine/ and game/, and what
 the code does not register is listed (the scene loader would refuse it).
@@ -18,13 +18,14 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from stuntgen import core, cars, pieces, levels, gamemode, menus, registry  # noqa: E402
+from stuntgen import menu_extras  # noqa: E402
+from stuntgen import core, cars, pieces, levels, gamemode, menus, registry, startup  # noqa: E402
 
 REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
 CONTENT = os.path.join(REPO, "content")
 # Folders this generator owns: everything in them is rewritten.
 OWNED = ["prefabs", "levels"]
-SCENES = ["GameMode.json", "MM.json", "ZvMainMenu.json"]
+SCENES = ["GameMode.json", "MM.json", "ZvMainMenu.json", "StartUp.json"]
 # Bindings with this component name act on the target object itself (the scene loader's rule).
 OBJECT_BINDING = "GameObject"
 
@@ -38,11 +39,13 @@ def build():
 
     for path, root in pieces.PIECES.items():
         write_prefab(path, root, pieces.materials())
+    for path, root in menus.prefabs().items():
+        write_prefab(path, root)
     gm_roots = gamemode.build(write_prefab)
     mats = {}
     for m in (levels.materials(), gamemode.materials()):
         mats.update(m)
-    sky = {"sky_day": [0.55, 0.75, 1.0]}
+    sky = menu_extras.sky_materials()
     mats.update(sky)
     for path in list(files):
         if path.startswith("levels/"):
@@ -52,6 +55,8 @@ def build():
                                                     materials=mats)
     files["scenes/MM.json"] = core.scene_json("MM", menus.mm_scene(), sky="sky_day",
                                               materials=sky)
+    files["scenes/StartUp.json"] = core.scene_json("StartUp", startup.startup_scene(),
+                                                   sky="sky_day", materials=sky)
     mroots, _, _ = menus.main_menu_scene()
     files["scenes/ZvMainMenu.json"] = core.scene_json("ZvMainMenu", mroots, sky="sky_day",
                                                       materials=sky)

@@ -340,7 +340,7 @@ TEST_F(ContentTest, HeldControlsAndTheReviveOfferAreBound) {
   auto* bar_image = std::get_if<engine::Component*>(&bar);
   ASSERT_TRUE(bar_image && *bar_image);
   EXPECT_EQ((*bar_image)->game_object().parent(), panel);
-  engine::GameObject* revive = w.find_path("zor_canvas/Revive Offer/Revive");
+  engine::GameObject* revive = w.find_path("Panels/Revive Offer/Revive");
   ASSERT_NE(revive, nullptr);
   EXPECT_EQ(calls(revive->get_component<engine::Button>()->on_click),
             (Calls{"GLPlayUI.revivefunctionality@Game Manager", "Btn_Click.Click@Click Sound"}));

@@ -93,23 +93,29 @@ TEST_F(GameplayTest, EmptyListOrMissingEntryBuildsNothingButStillPlacesTheCar) {
   expect_near(chosen()->position(), {1, 2, 3});
 }
 
-TEST_F(GameplayTest, UnknownModeBuildsNothingButPlacesTheCar) {
-  customize = [](GameplayTest& t) {
-    engine::GameObject* pos = t.obj("Car Pos");
-    pos->set_position({7, 1, -3});
-    pos->set_euler_angles({0, 45, 0});
-  };
-  game::keys::modeset.set(prefs(), 3);
+// A stored mode outside 0..2 would build nothing and hold the car for ever: the run plays
+// stunts instead, the store is put right, and one line says so.
+class UnknownMode : public GameplayTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(UnknownMode, PlaysTheStuntsLevelAndWritesTheModeBack) {
+  game::keys::modeset.set(prefs(), GetParam());
+  game::keys::level_number1.set(prefs(), 2);
+  game::keys::level_number.set(prefs(), 3);
   game::keys::MNum.set(prefs(), 1);
   start_level();
-  for (auto* h : {ui->levels_handler, ui->levelsdeadly_handler, ui->levels2_handler})
-    EXPECT_EQ(h->child_count(), 0u);
+  EXPECT_EQ(game::keys::modeset.get(prefs()), 0);
+  ASSERT_EQ(ui->levels_handler->child_count(), 1u);
+  EXPECT_EQ(ui->levels_handler->child(0)->name(), "Stunt 2");
+  EXPECT_EQ(ui->levelsdeadly_handler->child_count(), 0u);
+  EXPECT_EQ(ui->levels2_handler->child_count(), 0u);
   EXPECT_TRUE(cars[1]->active_self());
-  expect_near(cars[1]->position(), {7, 1, -3});
-  EXPECT_NEAR(cars[1]->euler_angles().y, 45, 1e-3f);
-  expect_near(ui->dummy->position(), {7, 1, -3});
-  EXPECT_EQ(ui->completed_level, -1);
+  expect_near(cars[1]->position(), car_pos_of(0, 2));
+  EXPECT_EQ(ui->completed_level, 2);
+  EXPECT_EQ(log_containing("names no mode; playing stunts (0)"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(OutOfRange, UnknownMode,
+                         ::testing::Values(3, -1, INT32_MAX, INT32_MIN));
 
 TEST_F(GameplayTest, LevelSetWritesTheKeysAndBuildsNothing) {
   customize = [](GameplayTest& t) {
@@ -211,6 +217,14 @@ TEST_F(GameplayTest, CoinTextsAndCashUpdate) {
   EXPECT_EQ(ui->coinsfinal->text, "35");
   ui->cashupdate();
   EXPECT_EQ(game::keys::coinsearned.get(prefs()), 135);
+  // The running total stops at the int range's end instead of wrapping to a negative total.
+  game::keys::coinsearned.set(prefs(), INT32_MAX - 10);
+  ui->cashupdate();
+  EXPECT_EQ(game::keys::coinsearned.get(prefs()), INT32_MAX);
+  game::keys::coins.set(prefs(), INT32_MIN);
+  game::keys::coinsearned.set(prefs(), -5);
+  ui->cashupdate();
+  EXPECT_EQ(game::keys::coinsearned.get(prefs()), INT32_MIN);
 }
 
 // The bonus level: a completion controller in the scene records each completion in its level

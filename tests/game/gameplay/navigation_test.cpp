@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Restart,
                                            RestartCase{1, 1, "Select_Mode_4_2"},
                                            RestartCase{0, 1, "Select_Mode_3_1"},
                                            RestartCase{2, 0, "Select_Mode_2_3"},
-                                           RestartCase{7, 0, nullptr}));
+                                           RestartCase{7, 0, "Select_Mode_3_1"}));  // played as stunts
 
 struct CompleteRestartCase {
   const char* what;
@@ -146,11 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CompleteRestartCase{"last level: key left alone", 1, 4, 4},
                       CompleteRestartCase{"one past the end", 2, 4, 5}));
 
-TEST_F(GameplayTest, CompleteRestartInAnUnknownModeOnlyReloads) {
-  game::keys::modeset.set(prefs(), 9);
+TEST_F(GameplayTest, CompleteRestartAfterAnUnknownModeReplaysTheStuntsLevel) {
+  game::keys::modeset.set(prefs(), 9);  // played as stunts and written back as 0
   game::keys::level_number1.set(prefs(), 2);
   start_level();
+  game::keys::level_number1.set(prefs(), 3);  // as completion leaves it
   w.run_between_frames([&] { ui->OnCompleteRestart(); });
+  EXPECT_EQ(game::keys::modeset.get(prefs()), 0);
   EXPECT_EQ(game::keys::level_number1.get(prefs()), 2);
   EXPECT_EQ(w.active_scene_name(), "GameMode");
 }

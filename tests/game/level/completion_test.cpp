@@ -263,8 +263,7 @@ TEST_F(CompletionTest, CountUpRunsItsPhasesAndCreditsOnce) {
   while (done->otp && guard++ < 600) frames(1);
   ASSERT_FALSE(done->otp);
   const int credited = done->cashnmber;
-  EXPECT_GE(credited, 190);
-  EXPECT_LE(credited, 190 + 3 * 19);  // each amount at most one frame's increment over
+  EXPECT_EQ(credited, 190);  // the three targets, not the counters that passed them
   EXPECT_EQ(keys::cashin.get(prefs()), 1000 + credited);
   EXPECT_TRUE(tick->play_started() >= 0);
   // The shown total climbs at 200 per second up to the credit, then the count-up ends.
@@ -277,6 +276,72 @@ TEST_F(CompletionTest, CountUpRunsItsPhasesAndCreditsOnce) {
   EXPECT_LE(shown, credited + 4);
   seconds(2);
   EXPECT_EQ(keys::cashin.get(prefs()), 1000 + credited);
+}
+
+// The credit is the sum of the three targets at any frame rate; a hitch during the count-up
+// (one frame of a third of a second) pays nothing extra.
+class CountUpAtFrameRate : public CompletionTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(CountUpAtFrameRate, CreditsTheTargetsWhateverTheFrameTime) {
+  const float dt = GetParam();
+  keys::cashin.set(prefs(), 500);
+  frames(1);
+  done->Timer = 100;
+  done->stunter = 60;
+  done->bonuser = 30;
+  done->randomnum = 0;
+  done->complete_call_Qv();
+  // Up to the credit at the frame time under test, then a hitch of 1/3 s.
+  int guard = 0;
+  while (done->otp && guard++ < 10000) w.frame(dt);
+  ASSERT_FALSE(done->otp);
+  EXPECT_EQ(done->cashnmber, 190);
+  EXPECT_EQ(keys::cashin.get(prefs()), 690);
+  w.frame(1.0f / 3.0f);
+  while (done->bslider && guard++ < 20000) w.frame(dt);
+  EXPECT_FALSE(done->bslider);
+  EXPECT_EQ(keys::cashin.get(prefs()), 690);
+  // The shown total still counts up to the credit.
+  EXPECT_GE(std::stoi(done->totalbonus->text.substr(1)), 190);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, CountUpAtFrameRate,
+                         ::testing::Values(1.0f / 240, 1.0f / 60, 1.0f / 20, 1.0f / 3));
+
+TEST_F(CompletionTest, ACreditNearTheIntRangeEndStopsThere) {
+  keys::cashin.set(prefs(), INT32_MAX - 50);
+  frames(1);
+  done->Timer = 100;
+  done->stunter = 60;
+  done->bonuser = 30;
+  done->tslider = true;
+  int guard = 0;
+  while (done->otp && guard++ < 600) frames(1);
+  EXPECT_EQ(keys::cashin.get(prefs()), INT32_MAX);
+  // A target below zero (set by hand) takes nothing away.
+  keys::cashin.set(prefs(), 40);
+  done->otp = true;
+  done->cashnmber = 0;
+  done->Timer = done->stunter = done->bonuser = INT32_MIN;
+  done->bslider = false;
+  done->tslider = true;
+  guard = 0;
+  while (done->otp && guard++ < 600) frames(1);
+  EXPECT_FALSE(done->otp);
+  EXPECT_EQ(keys::cashin.get(prefs()), 40);
+}
+
+TEST_F(CompletionTest, AStarKeyIsBuiltOnlyFromALevelIndexThatHasOne) {
+  keys::star.set(prefs(), 2);
+  keys::level_number1.set(prefs(), INT32_MAX);  // n = index + 1 would leave the int range
+  complete();
+  EXPECT_EQ(keys::level_number1.get(prefs()), INT32_MAX);
+  EXPECT_EQ(keys::compare1.get(prefs()), 0);
+  EXPECT_TRUE(logged("completion: no level 2147483647 has a star key"));
+  for (auto& l : engine::Log::instance().lines()) EXPECT_EQ(l.find("0star-"), std::string::npos) << l;
+  EXPECT_EQ(keys::level_star_key(keys::kStarsStunts, INT32_MAX - 1)->name, "0star2147483647");
+  EXPECT_FALSE(keys::level_star_key(keys::kStarsStunts, -1));
+  EXPECT_FALSE(keys::level_star_key(4, 0));
 }
 
 TEST_F(CompletionTest, NoCountUpWhileTheGameIsStopped) {
@@ -317,7 +382,7 @@ class TimeTrialTest : public CompletionTest {
   game::GCFailScript* fail = nullptr;
 };
 
-TEST_F(TimeTrialTest, CountsDownFromFiveMinutesAndFailsRepeatedlyWhenOut) {
+TEST_F(TimeTrialTest, CountsDownFromFiveMinutesAndFailsOnceWhenOut) {
   frames(1);
   EXPECT_TRUE(done->timer_txt->active_self());
   EXPECT_NEAR(done->timer1, 300 - kFrame, 1e-3);
@@ -329,9 +394,33 @@ TEST_F(TimeTrialTest, CountsDownFromFiveMinutesAndFailsRepeatedlyWhenOut) {
   EXPECT_FALSE(ui->fail_panel->active_self());
   seconds(3.0);
   EXPECT_TRUE(ui->fail_panel->active_self());
-  // Every frame past zero asked again, and each request ends in the same failure panel.
-  EXPECT_GE(log_count("Fail_Mode_4_2"), 10);
+  // The run failed once: the clock stopped there and asked no more.
+  EXPECT_EQ(log_count("Fail_Mode_4_2"), 1);
+  EXPECT_EQ(done->timer_text->text, "-1:59");
   EXPECT_EQ(done->lvlnumb1->text, "3");  // the failure panel's labels were filled
+}
+
+TEST_F(TimeTrialTest, TheClockStopsAtTheFinishAndAFailedRunIsNotCompleted) {
+  frames(1);
+  seconds(0.6);
+  done->completecond();
+  const float at_finish = done->timer1;
+  seconds(5);
+  EXPECT_EQ(done->timer1, at_finish);
+  done->timer1 = -1;  // even past zero, a completed run asks for no failure
+  seconds(4);
+  EXPECT_EQ(log_count("Fail_Mode_4_2"), 0);
+  EXPECT_FALSE(ui->fail_panel->active_self());
+
+  // The other way round: a failed run takes no completion.
+  ui->level_finished = false;
+  ui->level_failed = true;
+  done->Rewards_panel->set_active(false);
+  done->rcpanel->set_active(true);
+  done->completecond();
+  seconds(8);
+  EXPECT_TRUE(done->rcpanel->active_self());
+  EXPECT_FALSE(done->Rewards_panel->active_self());
 }
 
 }  // namespace

@@ -218,6 +218,14 @@ TEST_F(FailureTest, TheOfferPanelShowsWhileTheBarRunsAndHidesWhenItEnds) {
   offer->panel = offer_panel;
   lives(0);
   fail->Speed = 2;
+  // A revive during the offer closes it.
+  fail->on_trigger_enter(*player);
+  seconds(0.6);
+  ASSERT_TRUE(offer_panel->active_self());
+  fail->revivefunctionality(0);
+  frames(1);
+  EXPECT_FALSE(offer_panel->active_self());
+
   fail->on_trigger_enter(*player);
   seconds(0.45);
   EXPECT_FALSE(offer_panel->active_self());
@@ -232,14 +240,13 @@ TEST_F(FailureTest, TheOfferPanelShowsWhileTheBarRunsAndHidesWhenItEnds) {
   EXPECT_FALSE(offer_panel->active_self());
   seconds(0.15);
   EXPECT_TRUE(ui->fail_panel->active_self());
+  EXPECT_TRUE(ui->level_failed);
 
-  // A revive during the next offer closes it as well.
+  // The run has failed: another pit opens no offer and takes nothing.
   fail->on_trigger_enter(*player);
   seconds(0.6);
-  ASSERT_TRUE(offer_panel->active_self());
-  fail->revivefunctionality(0);
-  frames(1);
   EXPECT_FALSE(offer_panel->active_self());
+  EXPECT_TRUE(ui->fail_panel->active_self());
 
   // Without a live controller there is no offer to show.
   ui->rslider = true;

@@ -58,6 +58,11 @@ TEST_F(GripTest, CoinsAddFiveShowTheTextAndTheirEffectGoesAwayAfterPlaying) {
     return n;
   };
   EXPECT_EQ(copies(), 2);
+  // A count near the int range's end stops there.
+  keys::coins.set(prefs(), INT32_MAX - 2);
+  grip->on_trigger_enter(*zone("coin"));
+  EXPECT_EQ(keys::coins.get(prefs()), INT32_MAX);
+  EXPECT_EQ(copies(), 3);
   seconds(0.6);
   EXPECT_EQ(copies(), 0);  // both copies removed once played; the template stays
   EXPECT_FALSE(fx->destroy_requested());

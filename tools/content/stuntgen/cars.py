@@ -35,6 +35,33 @@ CARS = [
     ("Legend", (0.85, 0.70, 0.20), (2.00, 0.56, 4.80), 2120, (190, 205, 220), 12.0, "spoiler"),
 ]
 
+# How each car handles, beside the table above (same order): tyre grip (friction coefficient),
+# steering lock at low and at top speed (degrees), steering travel per second, full-brake
+# deceleration (m/s2) and the nitro's extra engine push (m/s2 at full boost). Light cars turn
+# in sharply and stop short; the heavy ones (Bulldog, Dune, Titan) are steady, brake long and
+# carry the strongest nitro; the late cars are fast and grippy but twitchy at speed.
+HANDLING = [
+    (1.40, 32, 9.0, 4.0, 11.0, 5.0),   # Rookie
+    (1.45, 33, 9.0, 4.2, 11.5, 5.5),   # Sprinter
+    (1.55, 35, 10.0, 4.6, 12.0, 5.0),  # Hornet
+    (1.40, 31, 8.5, 4.0, 11.5, 6.5),   # Viper
+    (1.30, 28, 8.0, 3.4, 10.0, 8.0),   # Bulldog
+    (1.55, 34, 9.5, 4.5, 12.5, 6.0),   # Comet
+    (1.50, 32, 9.0, 4.2, 12.0, 7.0),   # Panther
+    (1.60, 35, 10.0, 4.8, 12.5, 6.0),  # Blaze
+    (1.70, 30, 9.0, 3.8, 13.0, 5.5),   # Glacier
+    (1.55, 33, 9.5, 4.4, 13.0, 7.5),   # Phantom
+    (1.35, 27, 8.0, 3.2, 10.5, 9.0),   # Dune
+    (1.60, 34, 10.0, 4.6, 13.5, 7.0),  # Raptor
+    (1.75, 36, 11.0, 5.2, 14.0, 6.0),  # Neon
+    (1.30, 26, 7.5, 3.0, 10.0, 9.5),   # Titan
+    (1.65, 34, 10.0, 4.8, 14.0, 7.5),  # Falcon
+    (1.70, 33, 9.5, 4.6, 14.5, 8.0),   # Storm
+    (1.75, 35, 10.5, 5.0, 14.5, 8.0),  # Inferno
+    (1.80, 34, 10.0, 5.0, 15.0, 8.5),  # Eclipse
+    (1.85, 35, 10.5, 5.2, 15.5, 9.0),  # Legend
+]
+
 WHEEL_RADIUS = 0.36
 # Height of the car root above the ground when it rests on its wheels.
 RIDE_HEIGHT = 0.9
@@ -46,6 +73,41 @@ def car_file(i):
 
 def car_name(i):
     return "Car %02d %s" % (i, CARS[i][0])
+
+
+def driving(i):
+    """The numbers car i's vehicle controller drives with (its VehicleController fields)."""
+    name, colour, size, mass, speeds, accel, trim = CARS[i]
+    grip, steer, steer_fast, steer_speed, brake, boost = HANDLING[i]
+    return {"top_speed": float(speeds[0]), "acceleration": float(accel), "grip": grip,
+            "max_steer_angle": float(steer), "high_speed_steer_angle": steer_fast,
+            "steer_speed": steer_speed, "brake_deceleration": brake,
+            "boost_acceleration": float(boost)}
+
+
+# The ends of each stat bar's scale: a number at the low end fills 0.1 of the bar, one at the
+# high end the whole bar.
+_BAR_SCALE = {"power": (120.0, 200.0), "acceleration": (8.0, 13.5), "brake": (9.0, 16.0),
+              "control": (1.1, 2.0)}
+
+
+def _bar(kind, value):
+    lo, hi = _BAR_SCALE[kind]
+    return round(min(1.0, max(0.1, 0.1 + 0.9 * (value - lo) / (hi - lo))), 3)
+
+
+def stat_bars(i):
+    """The garage's four stat bars of car i (power, acceleration, brake, control; fill 0..1)."""
+    return bars_of(driving(i))
+
+
+def bars_of(d):
+    """The four stat bars from a car's VehicleController numbers: top speed; engine acceleration
+    with a share of the nitro's push; brake deceleration; grip with the steering lock."""
+    control = d["grip"] + (d["max_steer_angle"] - 30.0) / 30.0
+    return (_bar("power", d["top_speed"]),
+            _bar("acceleration", d["acceleration"] + 0.15 * d["boost_acceleration"]),
+            _bar("brake", d["brake_deceleration"]), _bar("control", control))
 
 
 def _darker(c, f=0.45):
@@ -62,8 +124,8 @@ def build_car(i):
           kinematic=False)
     car.c("BoxCollider", size=(w, h, l), is_trigger=False)
     # Wheel mount points are left to the controller, which places them from the body's box.
-    car.c("VehicleController", top_speed=float(speeds[0]), acceleration=float(accel),
-          spring_frequency=2.6, damping_ratio=0.6, center_of_mass=None)
+    car.c("VehicleController", spring_frequency=2.6, damping_ratio=0.6, center_of_mass=None,
+          **driving(i))
     half_w, half_l = w / 2 - 0.15, l / 2 - 0.75
     wheel_y = -h / 2 - 0.1
 

@@ -20,6 +20,7 @@ from .ui import (canvas, group, panel, image, label, button, slider, WHITE, YELL
                  BLUE, ORANGE, GREY, DIM)
 from . import cars as carmod
 from . import level_defs
+from . import menu_extras
 
 MODES = [("Stunts", level_defs.STUNTS), ("Deadly", level_defs.DEADLY),
          ("Mega Ramp", level_defs.MEGA)]
@@ -30,10 +31,12 @@ LIVES = 2                 # both hearts shown at the start
 CELEBRATION_X = -600.0    # the finish stage stands away from every track
 
 
-def _audio(name, clip, length, loop=False, on_awake=False, volume=1.0, tag=None, active=True):
+def _audio(name, clip, length, loop=False, on_awake=False, volume=1.0, tag=None, active=True,
+           music=False):
+    extra = {"music": True} if music else {}
     return Obj(name, tag=tag, active=active).c("AudioSource", clip=clip, length=float(length),
                                                volume=float(volume), loop=loop,
-                                               play_on_awake=on_awake)
+                                               play_on_awake=on_awake, **extra)
 
 
 def build(write_prefab):
@@ -106,9 +109,9 @@ def build(write_prefab):
     timer_sound = sounds.add(_audio("Timer Sound", "timer_warning", 5.0))
     music = sounds.child("Music")
     deadly_music = music.add(_audio("Deadly Music", "music_deadly", 120.0, loop=True,
-                                    on_awake=True, volume=0.6, active=False))
+                                    on_awake=True, volume=0.6, active=False, music=True))
     stunts_music = music.add(_audio("Stunts Music", "music_stunts", 120.0, loop=True,
-                                    on_awake=True, volume=0.6, active=False))
+                                    on_awake=True, volume=0.6, active=False, music=True))
     roots.append(sounds)
 
     # -- celebration stage ----------------------------------------------------------------
@@ -205,8 +208,15 @@ def build(write_prefab):
                                   size=(160, 90), color=GREEN))
     gm["jump_button"] = jump_btn
 
+    # The pause and result panels lie on a canvas of their own, above the HUD and the driving
+    # controls: hiding the HUD canvas (a "Spidy" failure, a restart) cannot hide them, and while
+    # one is up nothing under it takes a press. The pause panel is added last, so it lies over
+    # the revive offer it can be opened over.
+    panels = canvas("Panels", sort=4)
+
     # Pause panel.
-    pause = hud.add(panel("PausePanel", fill=True, active=False))
+    pause = panel("PausePanel", fill=True, active=False)
+    pause.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=False)
     pause.add(label("Title", "PAUSED", anchor=(0.5, 0.75), size=(500, 90), font=56))
     pause.add(button("Resume", "RESUME", clicked(Bind(ui, "GLPlayUI", "OnResume")),
                      anchor=(0.5, 0.55), size=(300, 80), color=GREEN))
@@ -219,7 +229,8 @@ def build(write_prefab):
                      anchor=(0.5, 0.29), size=(300, 80), color=BLUE))
 
     # Failure panel with the revive offer.
-    failp = hud.add(panel("Fail Panel", fill=True, color=(0.15, 0, 0, 0.75), active=False))
+    failp = panels.add(panel("Fail Panel", fill=True, color=(0.15, 0, 0, 0.75), active=False))
+    failp.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=True)
     failp.add(label("Title", "LEVEL FAILED", anchor=(0.5, 0.85), size=(600, 90), font=56,
                     color=RED))
     fl = failp.add(group("Results", anchor=(0.5, 0.68), size=(600, 120)))
@@ -234,7 +245,7 @@ def build(write_prefab):
 
     # The revive offer: shown by `ReviveOffer` while the bar runs (the failure panel comes only
     # once it has run out). The revive button's operation asks the ad service for the video.
-    offer = hud.add(panel("Revive Offer", anchor=(0.5, 0.5), size=(620, 300),
+    offer = panels.add(panel("Revive Offer", anchor=(0.5, 0.5), size=(620, 300),
                           color=(0.15, 0, 0, 0.8), active=False))
     offer.add(label("Title", "CONTINUE?", anchor=(0.5, 0.82), size=(560, 70), font=44,
                     color=YELLOW))
@@ -246,7 +257,8 @@ def build(write_prefab):
 
     # Completion panel with its reward panel; its appearance clip starts the star display and
     # with it the count-up that credits the reward.
-    donep = hud.add(panel("Complete Panel", fill=True, color=(0, 0.1, 0.2, 0.8), active=False))
+    donep = panels.add(panel("Complete Panel", fill=True, color=(0, 0.1, 0.2, 0.8), active=False))
+    donep.c("InterstitialAd_FailSuccess", SuccessfailInterstitial=True)
     win_sound = donep.add(_audio("Win Sound", "level_complete", 2.5))
     donep.c("sound_play_ani", slide=[CRef(win_sound, "AudioSource")])
     donep.c("Animator", controller="complete_panel",
@@ -282,6 +294,9 @@ def build(write_prefab):
                      anchor=(0.5, 0.1), size=(220, 80), color=ORANGE))
     donep.add(button("Home", "HOME", clicked(Bind(ui, "GLPlayUI", "OnHome")),
                      anchor=(0.3, 0.1), size=(220, 80), color=BLUE))
+    # The reward card: counted and chosen each time the completion panel comes up.
+    menu_extras.reward_card(donep, ui)
+    panels.add(pause)
 
     # -- canvases: driving controls --------------------------------------------------------
     vhc_canvas = canvas("Driving Controls", sort=3)
@@ -484,7 +499,8 @@ def build(write_prefab):
           carrrr=boost_glow, DampingVelocity=5.0)
 
     roots += [templates] + containers + marker_sets + [tp, dummy, dummy_reset, cars_root]
-    roots += [hud, vhc_canvas, start_view, cut]
+    roots += [hud, vhc_canvas, panels, start_view, cut]
+    roots.append(menu_extras.gamemode_settings())
     return roots
 
 

@@ -10,16 +10,21 @@ fly waypoints, since only that fly-over offers the skip button (and only on thos
 """
 
 from .core import Obj, CRef
-from .levels import Course, ROAD_W
+from .levels import Course, ROAD_W, FULL, speed_for_range
 from .ui import canvas, button, image, Bind
 
 
-def _tabletop(c, table=40.0, kick=12.0):
-    """Kicker, table, landing ramp; returns (lip z, lip height)."""
+def _tabletop(c, table=40.0, kick=12.0, kmh=None):
+    """Kicker, table, landing ramp; returns (lip z, lip height). With kmh the driver comes at
+    that speed from 50 m before the kicker and goes flat out again after the landing."""
+    if kmh is not None:
+        c.speed(kmh, z=c.z - 50)
     c.kicker(kick)
     lip = (c.z, c.y)
     c.table(table)
     c.down(deg=10.0)
+    if kmh is not None:
+        c.speed(FULL)
     return lip
 
 
@@ -77,9 +82,9 @@ def stunts_2(gm):
     c.hurdle(c.z - 70, x=-4)
     c.hurdle(c.z - 40, x=4)
     c.reset(c.z - 20)
-    lip = _tabletop(c, table=50)
-    c.zone("dancestart", (0, lip[1] + 7.0, lip[0] + 25), (ROAD_W, 6, 6), name="Dance Zone")
-    c.star(lip[0] + 30, y=lip[1] + 2.5)
+    lip = _tabletop(c, table=50, kmh=100)
+    c.zone("dancestart", (0, lip[1] + 7.0, lip[0] + 25), (ROAD_W, 10, 6), name="Dance Zone")
+    c.air_star(lip, 100, 30)
     c.flat(60)
     c.heart(c.z - 30)
     c.star(c.z - 10)
@@ -111,11 +116,11 @@ def stunts_3(gm):
     c.checkpoint(c.z + 5)
     c.flat(120)
     c.coins(c.z - 100, 6)
-    lip = _tabletop(c, table=45)
+    lip = _tabletop(c, table=45, kmh=95)
     c.road_zone("stunton", lip[0] - 2, depth=2, y=lip[1] - 4.4, name="Stunt Camera On Zone")
     c.zone("stuntoff", (0, lip[1] + 2, lip[0] + 50), (ROAD_W, 10, 4), name="Stunt Camera Off Zone")
     c.zone("rigidoff", (0, lip[1] + 3, lip[0] + 6), (ROAD_W, 8, 4), name="Rigid Off Zone")
-    c.star(lip[0] + 20, y=lip[1] + 3.0)
+    c.air_star(lip, 95, 20)
     c.flat(50)
     c.heart(c.z - 20)
     c.star(c.z)
@@ -235,7 +240,11 @@ def deadly_3(gm):
     c.reset(140)
     c.star(100)
     for k, g in enumerate((20, 26, 30)):
+        # Just enough to clear the gap with room to spare, so the car lands before the
+        # pickups beyond it.
+        c.speed(speed_for_range(g + 10, 2.9), z=c.z - 40)
         c.kicker(8)
+        c.speed(FULL, z=c.z + g + 20)
         gz = c.z
         c.gap(g)
         c.flat(110)
@@ -243,7 +252,7 @@ def deadly_3(gm):
         c.hurdle(gz + g + 60, x=(-4 if k % 2 else 4))
         c.reset(c.z - 30)
         if k == 1:
-            c.star(c.z - 50)
+            c.star(c.z - 36)
             c.heart(c.z - 80)
     c.saved_points([c.z - 90, c.z - 40], gm)
     c.flat(30)
@@ -333,11 +342,13 @@ def mega_2(gm):
 def mega_3(gm):
     c = Course("Mega Ramp 3", "Mega Ramp Level 3", ground="sand")
     _mega_start(c, height=50.0, slope_deg=28.0)
+    c.speed(110)
     lip = _mega_jump(c, run=50.0, kick=20.0, gap=50.0, landing=65.0)
+    c.speed(FULL, z=lip[0] + 60)
     c.road_zone("sideon", lip[0] - 1.5, depth=2.0, y=lip[1] - 7.3, height=10,
                 name="Side Jump Zone")
     c.zone("dancestart", (0, lip[1] + 9, lip[0] + 30), (ROAD_W, 6, 6), name="Dance Zone")
-    c.star(lip[0] + 35, y=lip[1] + 9)
+    c.air_star(lip, 110, 35)
     c.flat(80)
     c.reset(c.z - 60)
     c.coins(c.z - 50, 6)

@@ -28,12 +28,47 @@ from .pieces import piece
 from .cars import RIDE_HEIGHT
 
 ROAD_W = 14.0
+# A stretch's speed that asks for all the car has.
+FULL = 400.0
 # Height of "Car Pos" above the road: the checkpoint reset puts the car 0.7 below its point.
 CAR_POS_HEIGHT = 1.4
 # When the count-down starts (game seconds after the level is built), by kind. The cut scene
 # ends 13.8 s after the start; both kinds hand over just after that.
 COUNTDOWN_ANIM_AT = 10.3    # sounds 3, 2, 1, GO 0.5 .. 3.5 s later, hand-over at 3.6 s
 COUNTDOWN_DISPLAY_AT = 6.2  # numbers at 1.5, 3.5, 5.5, 7.5 s, hand-over at 7.6 s
+
+
+# Speed kept off a kicker's lip, as a share of the approach speed (the climb costs some).
+TAKEOFF = 0.92
+G = 9.81
+
+
+def flight_y(v_kmh, dz, deg=RAMP_DEG):
+    """Height above the lip, dz metres past it, of a car that came at v_kmh."""
+    v = v_kmh / 3.6 * TAKEOFF
+    c = math.cos(math.radians(deg))
+    return dz * math.tan(math.radians(deg)) - G * dz * dz / (2 * v * v * c * c)
+
+
+def flight_range(v_kmh, drop, deg=RAMP_DEG):
+    """How far past the lip a car that came at v_kmh comes down `drop` metres below it."""
+    v = v_kmh / 3.6 * TAKEOFF
+    c = math.cos(math.radians(deg))
+    a = -G / (2 * v * v * c * c)
+    b = math.tan(math.radians(deg))
+    return (-b - math.sqrt(b * b - 4 * a * drop)) / (2 * a)
+
+
+def speed_for_range(dist, drop, deg=RAMP_DEG):
+    """The approach speed (km/h) that carries a car `dist` metres past the lip."""
+    lo, hi = 10.0, 400.0
+    for _ in range(60):
+        mid = (lo + hi) / 2
+        if flight_range(mid, drop, deg) < dist:
+            lo = mid
+        else:
+            hi = mid
+    return round(hi, 1)
 
 
 class Course:
@@ -58,6 +93,14 @@ class Course:
         self.finish_z = None
         self.flight = None  # seconds the fly-over takes (set by the fly-over builder)
         self.countdown_kind = None
+        # The drive path (written as the level's `DrivePath`): the centre line as (z, road
+        # height) marks, lanes where it leaves the centre for a pickup or round an obstacle,
+        # and the speed, nitro and in-flight nitro to hold from a z on.
+        self._marks = []
+        self._lanes = []
+        self._speed = [(-1e9, FULL)]
+        self._nitro = [(-1e9, False)]
+        self._air = [(-1e9, False)]
 
     # -- names ------------------------------------------------------------------------------
     def name(self, base):
@@ -73,8 +116,92 @@ class Course:
         self.zone("reset", (0, self.y + 1.0, 10), (ROAD_W + 2, 6, 12), name="Start Reset")
         return self
 
+    # -- the drive path -------------------------------------------------------------------------
+    def _mark(self):
+        m = (round(self.z, 3), round(self.y, 3))
+        if not self._marks or self._marks[-1] != m:
+            self._marks.append(m)
+
+    def speed(self, kmh, z=None):
+        """The speed the driver holds from z (the cursor by default) on; FULL for flat out."""
+        self._speed.append((self.z if z is None else z, float(kmh)))
+        return self
+
+    def nitro(self, on=True, z=None, air=None):
+        """Hold the nitro from z on (on the ground; in flight too when `air`)."""
+        z = self.z if z is None else z
+        self._nitro.append((z, bool(on)))
+        if air is not None:
+            self._air.append((z, bool(air)))
+        return self
+
+    def air_nitro(self, on=True, z=None):
+        """Hold the nitro in flight from z on: it stretches a jump and levels the car."""
+        self._air.append((self.z if z is None else z, bool(on)))
+        return self
+
+    def lane(self, z0, z1, x, ramp=14.0):
+        """The driver keeps to x between z0 and z1, easing over from the centre line."""
+        self._lanes.append((z0, z1, float(x), ramp))
+        return self
+
+    def drive_path(self, step=6.0):
+        """Return the path points [(x, y, z)] and their speed, nitro and air flags."""
+        marks = self._marks
+        start_z = self.car_pos.pos[2]
+        end_z = marks[-1][0]
+        zs = {z for z, _ in marks if z >= start_z}
+        k = start_z
+        while k < end_z:
+            zs.add(round(k, 3))
+            k += step
+        for z0, z1, _, ramp in self._lanes:
+            for z in (z0 - ramp, z0, z1, z1 + ramp):
+                if start_z <= z <= end_z:
+                    zs.add(round(z, 3))
+            k = z0
+            while k < z1:
+                zs.add(round(k, 3))
+                k += 3.0
+        zs.add(start_z)
+
+        def y_at(z):
+            for (za, ya), (zb, yb) in zip(marks, marks[1:]):
+                if za <= z <= zb:
+                    if zb - za < 1e-6:
+                        return yb
+                    return ya + (yb - ya) * (z - za) / (zb - za)
+            return marks[-1][1] if z > marks[-1][0] else marks[0][1]
+
+        def x_at(z):
+            x = 0.0
+            for z0, z1, lx, ramp in self._lanes:
+                if z0 <= z <= z1:
+                    x = lx
+                elif z0 - ramp < z < z0:
+                    x = lx * (z - (z0 - ramp)) / ramp
+                elif z1 < z < z1 + ramp:
+                    x = lx * ((z1 + ramp) - z) / ramp
+            return x
+
+        def step_at(table, z):
+            v = table[0][1]
+            for tz, tv in sorted(table, key=lambda e: e[0]):
+                if tz <= z + 1e-6:
+                    v = tv
+            return v
+
+        pts, speeds, nitro, air = [], [], [], []
+        for z in sorted(zs):
+            pts.append((round(x_at(z), 3), round(y_at(z) + 0.5, 3), round(z, 3)))
+            speeds.append(step_at(self._speed, z))
+            nitro.append(1 if step_at(self._nitro, z) else 0)
+            air.append(1 if step_at(self._air, z) else 0)
+        return pts, speeds, nitro, air
+
     def flat(self, length):
         z0 = self.z
+        self._mark()
         name = self.name("Road")
         if self.elevated:
             # A platform of the road's own: deadly roads are bridges over the pits.
@@ -86,15 +213,18 @@ class Course:
             self.track.add(visual(name, "box", (ROAD_W, 0.04, length), self.road_mat,
                                   pos=(0, self.y + 0.02, z0 + length / 2)))
         self.z += length
+        self._mark()
         return self
 
     def kicker(self, length=12.0, deg=RAMP_DEG, width=ROAD_W):
         """A take-off ramp rising along +z."""
         h = ramp_height(length, deg)
+        self._mark()
         self.track.add(ramp(self.name("Kicker"), (0, self.y, self.z + length / 2), length, h,
                             width, "ramp"))
         self.z += length
         self.y += h
+        self._mark()
         return self
 
     def table(self, length, drop=0.25):
@@ -105,7 +235,9 @@ class Course:
         h = self.y - base
         self.track.add(solid_box(self.name("Table"), (0, base + h / 2, self.z + length / 2),
                                  (ROAD_W, h, length), "table"))
+        self._mark()
         self.z += length
+        self._mark()
         return self
 
     def down(self, length=None, deg=10.0, to=None):
@@ -116,13 +248,17 @@ class Course:
             length = h / math.tan(math.radians(deg))
         self.track.add(ramp(self.name("Landing"), (0, to, self.z + length / 2), length, h,
                             ROAD_W, "ramp", down=True))
+        self._mark()
         self.z += length
         self.y = to
+        self._mark()
         return self
 
     def gap(self, length):
         """Open air: the road stops for `length` metres (the pit below fails the car)."""
+        self._mark()
         self.z += length
+        self._mark()
         return self
 
     def descend(self, height, deg=25.0):
@@ -130,8 +266,10 @@ class Course:
         length = height / math.tan(math.radians(deg))
         self.track.add(ramp(self.name("Mega Slope"), (0, self.y - height, self.z + length / 2),
                             length, height, ROAD_W, "mega_ramp", down=True))
+        self._mark()
         self.z += length
         self.y -= height
+        self._mark()
         return self
 
     def raise_to(self, height):
@@ -166,6 +304,8 @@ class Course:
         for k in range(count):
             self.pickups.add(piece("prefabs/pieces/coin.json", self.name("Coin"),
                                    pos=(x, base + 1.0 + dy * k, z0 + k * step)))
+        if x:
+            self.lane(z0 - 3, z0 + (count - 1) * step + 3, x)
         return self
 
     def arc_coins(self, lip_z, lip_y, speed_ms, count=5, step_t=0.25, x=0.0, deg=RAMP_DEG):
@@ -178,16 +318,26 @@ class Course:
                                    pos=(x, lip_y + 1.0 + vy * t - 4.905 * t * t, lip_z + vz * t)))
         return self
 
+    def air_star(self, lip, kmh, dz, deg=RAMP_DEG):
+        """A star in the air dz metres past a lip (z, height), on the flight of a car that
+        comes at kmh (the stretch before the kicker must hold that speed)."""
+        y = lip[1] + flight_y(kmh, dz, deg) + 0.2
+        return self.star(lip[0] + dz, y=y)
+
     def star(self, z, x=0.0, y=None):
         base = self.y if y is None else y
         self.pickups.add(piece("prefabs/pieces/star.json", self.name("Star"),
                                pos=(x, base + 1.2, z)))
+        if x:
+            self.lane(z - 5, z + 3, x)
         return self
 
     def heart(self, z, x=0.0, y=None):
         base = self.y if y is None else y
         self.pickups.add(piece("prefabs/pieces/lifeheart.json", self.name("Heart"),
                                pos=(x, base + 1.2, z)))
+        if x:
+            self.lane(z - 5, z + 3, x)
         return self
 
     def zone(self, tag, center, size, name=None):
@@ -236,6 +386,9 @@ class Course:
         base = self.y if y is None else y
         self.obstacles.add(piece("prefabs/pieces/hurdle.json", self.name("Hurdle"),
                                  pos=(x, base + 0.7, z)))
+        if abs(x) < 4.5:
+            # Too close to the centre line to pass: keep to the other side.
+            self.lane(z - 10, z + 4, -3.5 if x >= 0 else 3.5, ramp=18.0)
         return self
 
     def rails(self, z0, length, y=None):
@@ -407,6 +560,8 @@ class Course:
         assert self.car_pos is not None and self.finish_z is not None, self.title
         assert self.countdown_kind is not None, self.title
         self.start_camera()
+        pts, speeds, nitro, air = self.drive_path()
+        self.root.c("DrivePath", points=pts, speeds=speeds, nitro=nitro, air=air)
         return self.root
 
 

@@ -1,0 +1,100 @@
+// The main menu "ZvMainMenu" headless: the scene load after "MM" with its first frame (target:
+// under 5 ms), and one frame of the menu beside one frame of "GameMode" while the car drives (the
+// menu's must cost less). Each figure is printed beside its target and the ratio.
+//
+//   bench_menu [--benchmark_filter=Load]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/vehicle/vehicle_controller.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kLoadTargetMs = 5.0;
+
+bool load(engine::World& w, const char* scene, benchmark::State& state) {
+  std::string err;
+  if (w.load_scene_now(scene, &err)) return true;
+  state.SkipWithError((std::string(scene) + " does not load: " + err).c_str());
+  return false;
+}
+
+void BM_MenuSceneLoad(benchmark::State& state) {
+  engine::World w;
+  engine::register_scene_files(w, STUNT_CONTENT_DIR);
+  w.prefs().set_int("GDPRConsentAd", 1);
+  double total = 0;
+  for (auto _ : state) {
+    // As in the game, the menu comes after "MM" (whose small scene the load unloads).
+    state.PauseTiming();
+    if (!load(w, "MM", state)) return;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!load(w, "ZvMainMenu", state)) return;
+    w.frame(kFrame);  // Start: unlocks, stars, coin label
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    engine::Log::instance().clear();
+    state.ResumeTiming();
+  }
+  const double ms = total / static_cast<double>(state.iterations());
+  state.counters["ms"] = ms;
+  state.counters["target_ms"] = kLoadTargetMs;
+  state.counters["ratio"] = ms / kLoadTargetMs;
+}
+BENCHMARK(BM_MenuSceneLoad)->Unit(benchmark::kMillisecond);
+
+// Frames of a scene after it has settled: 300 frames (5 s), GameMode from the hand-over on
+// with the car driving at full throttle (it is still on its way to the finish when they end).
+constexpr int kFrames = 300;
+
+double frame_us(benchmark::State& state, const char* scene, float settle_s) {
+  engine::World w;
+  engine::register_scene_files(w, STUNT_CONTENT_DIR);
+  w.prefs().set_int("GDPRConsentAd", 1);
+  double total = 0;
+  int64_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!load(w, scene, state)) return 0;
+    for (int i = 0; i < static_cast<int>(settle_s / kFrame); ++i) {
+      w.frame(kFrame);
+      if (auto* vc = engine::VehicleController::player(w)) vc->set_input("throttle", 1);
+    }
+    engine::Log::instance().clear();
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) w.frame(kFrame);
+    total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    n += kFrames;
+  }
+  return n ? total / static_cast<double>(n) : 0;
+}
+
+double g_gamemode_us = 0;
+
+void BM_GameModeFrame(benchmark::State& state) {
+  g_gamemode_us = frame_us(state, "GameMode", 22.0f);
+  state.counters["us"] = g_gamemode_us;
+}
+BENCHMARK(BM_GameModeFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MenuFrame(benchmark::State& state) {
+  const double us = frame_us(state, "ZvMainMenu", 2.0f);
+  state.counters["us"] = us;
+  if (g_gamemode_us > 0) {
+    state.counters["gamemode_us"] = g_gamemode_us;
+    state.counters["ratio"] = us / g_gamemode_us;  // target: below 1
+  }
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+// rewardtimecalculator: the claim count-down of the reward calendar. A claim stores the claim
+// time and starts a wait (`T` = 1); while it runs, the label shows the time left of the 23 h
+// 58 min wait as "H : M : S", and when it ends the claim button comes back. The state and the
+// claim time are stored, so a wait goes on across menu visits and restarts of the game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class rewardtimecalculator : public engine::Component {
+ public:
+  engine::GameObject* claimbtn = nullptr;
+  engine::Text* timecalculator = nullptr;
+
+  /// Length of the wait between two claims, in seconds.
+  static constexpr int64_t kWait = 23 * 3600 + 58 * 60;
+
+  /// Start a wait (bound to the claim button).
+  void ClaimTime();
+  void update() override;
+
+  /// Return the label text for a number of seconds left ("23 : 58 : 0").
+  static std::string time_left_text(int64_t seconds_left);
+
+ private:
+  void end_wait();
+  bool reported_ = false;  // a bad stored claim time was logged in this visit
+};
+
+}  // namespace game
