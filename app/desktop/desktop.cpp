@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -253,6 +254,34 @@ class App {
     update_audio();
     draw(true);
     stats_.frame_ms = static_cast<float>(ms_since(start));
+    if (record_.size() < 1000000) {
+      record_.push_back(stats_.frame_ms);
+      record_calls_ += stats_.draw_calls;
+      record_extract_ += stats_.extract_ms;
+    }
+  }
+
+  // What `window stats` prints: the frames since the last call, then it starts afresh.
+  std::string frame_report() {
+    std::vector<float> t = record_;
+    std::string out;
+    if (t.empty()) {
+      out = "frames 0";
+    } else {
+      std::sort(t.begin(), t.end());
+      auto pct = [&](double p) { return t[std::min(t.size() - 1, static_cast<size_t>(p * t.size()))]; };
+      char buf[256];
+      std::snprintf(buf, sizeof buf,
+                    "frames %zu median %.2f ms p99 %.2f ms draw calls %.1f draw lists %.3f ms "
+                    "quality %d",
+                    t.size(), pct(0.5), pct(0.99), record_calls_ / double(t.size()),
+                    record_extract_ / double(t.size()), world_.device().quality_level);
+      out = buf;
+    }
+    record_.clear();
+    record_calls_ = 0;
+    record_extract_ = 0;
+    return out;
   }
 
   void update_audio() {
@@ -342,6 +371,11 @@ class App {
         if (v != 0 && v != 1 && v != 2) return "expected 'window quality N' with N 0, 1 or 2";
         world_.device().quality_level = static_cast<int>(v);
       }
+      return {};
+    }
+    if (what == "stats") {
+      if (w.size() != 1) return "expected 'window stats'";
+      said = frame_report();
       return {};
     }
     if (what == "rect") {
@@ -446,6 +480,8 @@ class App {
   FrameStats stats_;
   engine::SdlAudioBackend* audio_ = nullptr;
   engine::Vec2 last_pointer_;
+  std::vector<float> record_;
+  double record_calls_ = 0, record_extract_ = 0;
 };
 
 }  // namespace
