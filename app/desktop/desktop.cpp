@@ -28,6 +28,7 @@
 #include "engine/render/frame_snapshot.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/ui_draw.h"
+#include "engine/render/render_data.h"
 #include "engine/ui/canvas.h"
 #include "engine/vehicle/vehicle_controller.h"
 
@@ -371,6 +372,17 @@ class App {
         if (v != 0 && v != 1 && v != 2) return "expected 'window quality N' with N 0, 1 or 2";
         world_.device().quality_level = static_cast<int>(v);
       }
+      return {};
+    }
+    if (what == "sky") {
+      // The sky the frame draws: the scene's sky material and its colour.
+      if (w.size() != 1) return "expected 'window sky'";
+      const std::string& m = world_.service<engine::Sky>().material();
+      engine::Color c = snap_.sky_top;
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "sky %s %.3f %.3f %.3f", m.empty() ? "-" : m.c_str(), c.r,
+                    c.g, c.b);
+      said = buf;
       return {};
     }
     if (what == "stats") {

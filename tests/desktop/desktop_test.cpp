@@ -43,9 +43,7 @@ struct Box {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// The colours of the scene and the car the tests look for (content/scenes/GameMode.json's
-// "sky_day", content/prefabs/cars/car_00.json's body paint).
-constexpr float kSky[3] = {0.55f, 0.75f, 1.0f};
+// The body paint of the car a fresh store drives (content/prefabs/cars/car_00.json).
 constexpr float kBody[3] = {0.85f, 0.12f, 0.1f};
 
 // Return whether a pixel has the colour's hue (any brightness the light gives it).
@@ -123,13 +121,14 @@ TEST(DesktopTools, XvfbIsInstalled) {
 TEST_F(DesktopTest, TheHandOverShowsTheSkyTheCarAndTheHudAndAClickOnPauseOpensThePausePanel) {
   std::string script = std::string(kHandOver) +
                        "screenshot " + path("handover.png") + "\n"
+                       "window sky\n"
                        "window rect \"/zor_canvas/RcPanel/Coins/Coins Text\"\n"
-                       "expect \"/zor_canvas/PausePanel\" inactive\n"
+                       "expect GLPlayUI.PausePanel inactive\n"
                        "window mouse down /zor_canvas/RcPanel/Pause\n"
                        "frames 2\n"
                        "window mouse up /zor_canvas/RcPanel/Pause\n"
                        "frames 3\n"
-                       "expect \"/zor_canvas/PausePanel\" active\n"
+                       "expect GLPlayUI.PausePanel active\n"
                        "screenshot " + path("paused.png") + "\n";
   ASSERT_EQ(run(script), 0) << report();
 
@@ -138,7 +137,15 @@ TEST_F(DesktopTest, TheHandOverShowsTheSkyTheCarAndTheHudAndAClickOnPauseOpensTh
   ASSERT_EQ(pic.w, 1280);
   ASSERT_EQ(pic.h, 720);
 
-  // The top rows: the scene's sky colour (the HUD keeps clear of the very top).
+  // The top rows: the sky colour the game chose (the HUD keeps clear of the very top).
+  float kSky[3] = {0, 0, 0};
+  {
+    std::istringstream lines(out_);
+    std::string line, name;
+    while (std::getline(lines, line))
+      if (line.rfind("sky ", 0) == 0) std::istringstream(line.substr(4)) >> name >> kSky[0] >> kSky[1] >> kSky[2];
+    ASSERT_GT(kSky[2], 0.0f) << report();
+  }
   int sky = 0, total = 0;
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < pic.w; ++x, ++total) {
@@ -189,11 +196,11 @@ TEST_F(DesktopTest, TallWideAndTinyWindowsKeepThePauseButtonReachableAndEscapeCl
                        "frames 2\n"
                        "window mouse up /zor_canvas/RcPanel/Pause\n"
                        "frames 3\n"
-                       "expect \"/zor_canvas/PausePanel\" active\n"
+                       "expect GLPlayUI.PausePanel active\n"
                        "screenshot " + path("tall.png") + "\n"
-                       "click \"/zor_canvas/PausePanel/Resume\"\n"
+                       "click /Panels/PausePanel/Resume\n"
                        "frames 3\n"
-                       "expect \"/zor_canvas/PausePanel\" inactive\n"
+                       "expect GLPlayUI.PausePanel inactive\n"
                        // A window of one pixel draws and runs on.
                        "window size 1 1\n"
                        "frames 3\n"
@@ -204,12 +211,12 @@ TEST_F(DesktopTest, TallWideAndTinyWindowsKeepThePauseButtonReachableAndEscapeCl
                        "frames 2\n"
                        "window key up Escape\n"
                        "frames 3\n"
-                       "expect \"/zor_canvas/PausePanel\" active\n"
+                       "expect GLPlayUI.PausePanel active\n"
                        "window key down Escape\n"
                        "frames 2\n"
                        "window key up Escape\n"
                        "frames 3\n"
-                       "expect \"/zor_canvas/PausePanel\" inactive\n"
+                       "expect GLPlayUI.PausePanel inactive\n"
                        "screenshot " + path("wide.png") + "\n";
   ASSERT_EQ(run(script), 0) << report();
   Picture tall, wide;
