@@ -27,7 +27,11 @@ void star(ImDrawList& l, ImVec2 c, float r, ImU32 col, bool outline, float thick
     l.AddPolyline(pts, 10, col, ImDrawFlags_Closed, thick);
     return;
   }
+  // A fan of triangles; their own edge smoothing would show as seams inside the star.
+  const ImDrawListFlags flags = l.Flags;
+  l.Flags &= ~ImDrawListFlags_AntiAliasedFill;
   for (int i = 0; i < 10; ++i) l.AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], col);
+  l.Flags = flags;
 }
 
 void heart(ImDrawList& l, ImVec2 c, float r, ImU32 col) {
