@@ -276,6 +276,23 @@ TEST_F(DesktopTest, TheCountDownIsHeardAndTheMasterVolumeScalesIt) {
   EXPECT_NEAR(soft / loud, 0.5f, 0.1f) << loud << " at volume 0.5, " << soft << " at 0.25";
 }
 
+TEST_F(DesktopTest, WhatTheMachineLacksIsOneClearLineNeverACrash) {
+  struct Case {
+    const char* env;
+    int status;
+    const char* line;
+  } cases[] = {
+      // No OpenGL 3.3: nothing can be drawn, so the program stops cleanly.
+      {"MESA_GL_VERSION_OVERRIDE=3.0", 1, "no OpenGL 3.3 core context"},
+      // No sound device: the game plays on without sound.
+      {"SDL_AUDIODRIVER=no-such-driver", 0, "playing without sound"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run("frames 3\n", c.env), c.status) << c.env << "\n" << report();
+    EXPECT_NE(err_.find(c.line), std::string::npos) << c.env << "\n" << report();
+  }
+}
+
 TEST_F(DesktopTest, AScreenshotThatCannotBeWrittenIsAnErrorWithItsPath) {
   EXPECT_EQ(run("screenshot /nonexistent-folder/shot.png\n"), 2) << report();
   EXPECT_NE(out_.find("/nonexistent-folder/shot.png"), std::string::npos) << report();
