@@ -208,7 +208,15 @@ class App {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    minimised_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) || dw <= 0 || dh <= 0;
+    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) || dw <= 0 || dh <= 0;
+    if (minimised && !minimised_)
+      std::cerr << "stuntdrive: the window is minimised; the game runs on without drawing\n";
+    minimised_ = minimised;
+    const bool tiny = !minimised && (dw < 64 || dh < 64);
+    if (tiny && !tiny_)
+      std::cerr << "stuntdrive: the window is " << dw << "x" << dh
+                << " pixels; the game runs on, too small to be played\n";
+    tiny_ = tiny;
     layout_.window_w = std::max(1, ww);
     layout_.window_h = std::max(1, wh);
     layout_.drawable_w = std::max(1, dw);
@@ -481,7 +489,7 @@ class App {
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   bool sdl_up_ = false, imgui_up_ = false;
-  bool minimised_ = false, closing_ = false, quit_sent_ = false;
+  bool minimised_ = false, tiny_ = false, closing_ = false, quit_sent_ = false;
   bool fullscreen_ = opt_.fullscreen;
   std::unique_ptr<engine::GlRenderer> renderer_ = std::make_unique<engine::GlRenderer>();
   engine::FrameSnapshot snap_;
