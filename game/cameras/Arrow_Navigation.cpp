@@ -2,12 +2,17 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
+#include "engine/core/world.h"
 
 namespace game {
 
 Arrow_Navigation* Arrow_Navigation::instance = nullptr;
 
 void Arrow_Navigation::awake() { instance = this; }
+
+void Arrow_Navigation::start() {
+  if (!target) target = world().find_with_tag("Player");
+}
 
 void Arrow_Navigation::late_update() {
   // The target is a scene object of the same scene; it goes away only with the arrow itself.

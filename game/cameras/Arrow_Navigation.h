@@ -1,5 +1,7 @@
-// Arrow_Navigation: the guide arrow of the gameplay HUD. After each frame's updates it turns its
-// object to look at `target` (the player's car, set by the gameplay controller at level start).
+// Arrow_Navigation: the guide arrow over the on-foot character. After each frame's updates it
+// turns its object to look at `target`, the player's car: the gameplay controller sets it when a
+// level starts; an arrow that comes up later (with the character) takes the car tagged "Player"
+// on its first frame.
 #pragma once
 
 #include "engine/core/component.h"
@@ -18,6 +20,7 @@ class Arrow_Navigation : public engine::Component {
   static Arrow_Navigation* instance;
 
   void awake() override;
+  void start() override;
   void late_update() override;
 };
 

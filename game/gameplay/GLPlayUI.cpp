@@ -115,6 +115,13 @@ void GLPlayUI::update() {
     rslider = false;
   }
   if (!timerbool || !(timer > 0)) return;
+  // The bonus timer stops with the run, as the time-trial clock does: after the finish it would
+  // complete the level a second time (refilling the result labels with a later time) and sound
+  // its warning over the completion panel; after a failure it has nothing left to decide.
+  if (level_ended()) {
+    if (timersound && timersound->is_playing()) timersound->stop();
+    return;
+  }
   timer -= world().delta_time();
   // The label never shows a negative number: the frame that crosses zero shows 0.
   float shown = timer > 0 ? std::floor(timer) : 0.0f;

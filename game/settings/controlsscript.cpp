@@ -19,20 +19,18 @@ float music_volume_of(float stored) {
   return v < 0 ? 0.0f : v > 1 ? 1.0f : v;
 }
 
-namespace {
-float stored_sound(engine::Preferences& p) {
-  const float s = keys::sound.get(p);
-  return std::isnan(s) ? 0.0f : s;
-}
-}  // namespace
 
 void controlsscript::start() {
   engine::Preferences& p = world().prefs();
   engine::Audio& audio = world().service<engine::Audio>();
-  // The master volume stays at the stored volume (not at either slider's scene value).
-  audio.set_master_volume(stored_sound(p));
-  if (volume) volume->set_value(stored_sound(p));
-  else menu::report(*this, "volume is not set");
+  // The master volume stays at the stored volume (not at either slider's scene value); a stored
+  // value that is not a number leaves the volume and the slider as they are.
+  const float s = keys::sound.get(p);
+  if (!std::isnan(s)) {
+    audio.set_master_volume(s);
+    if (volume) volume->set_value(s);
+  }
+  if (!volume) menu::report(*this, "volume is not set");
   // The stored music is the slider's value / 17: read it back scaled, so the slider shows what
   // was set.
   const float m = keys::music.get(p);
@@ -75,7 +73,7 @@ void VolumeSettings::start() {
   // rather than silence a game that never showed its settings.
   if (keys::First.get(p) != 1) return;
   engine::Audio& audio = world().service<engine::Audio>();
-  audio.set_master_volume(stored_sound(p));
+  audio.set_master_volume(keys::sound.get(p));  // a value that is not a number is ignored
   audio.set_music_volume(music_volume_of(keys::music.get(p)));
 }
 

@@ -20,6 +20,7 @@ sys.path.insert(0, HERE)
 
 from stuntgen import menu_extras  # noqa: E402
 from stuntgen import core, cars, pieces, levels, gamemode, menus, registry, startup  # noqa: E402
+from stuntgen import garage_items, garage_ui  # noqa: E402
 
 REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
 CONTENT = os.path.join(REPO, "content")
@@ -58,8 +59,13 @@ def build():
     files["scenes/StartUp.json"] = core.scene_json("StartUp", startup.startup_scene(),
                                                    sky="sky_day", materials=sky)
     mroots, _, _ = menus.main_menu_scene()
+    # The car items' shapes, made while the cars above were built.
+    for path, root in garage_items.PREFABS.items():
+        write_prefab(path, root, garage_items.materials_of(root))
+    menu_mats = dict(sky)
+    menu_mats.update(garage_ui.materials())
     files["scenes/ZvMainMenu.json"] = core.scene_json("ZvMainMenu", mroots, sky="sky_day",
-                                                      materials=sky)
+                                                      materials=menu_mats)
     return files
 
 

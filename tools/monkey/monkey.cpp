@@ -29,6 +29,7 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/gameplay/gameplay_refs.h"
 #include "game/level/GCParkingbarScrip.h"
+#include "game/startup/async_scene_loader.h"
 #include "game/state/keys.h"
 #include "game/state/saturating.h"
 
@@ -244,6 +245,11 @@ struct Session::Impl {
     }
     way_check_countdown = 10;
     bool way = !reachable_buttons().empty();
+    // A loading screen on its way to the next scene is a timer that leaves the state: its bar
+    // is paced per frame, so at a few frames a second it takes its time.
+    if (!way)
+      for (game::AsyncSceneLoader* l : world->find_components<game::AsyncSceneLoader>())
+        if (l->is_active_and_enabled()) way = true;
     if (!way) {
       if (engine::GameObject* car = world->find_with_tag("Player")) {
         auto* vc = car->get_component<engine::VehicleController>();

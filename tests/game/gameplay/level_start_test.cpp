@@ -241,6 +241,27 @@ class BonusTimer : public GameplayTest {
     };
   }
   game::GCParkingbarScrip* done = nullptr;
+
+  // The run ends 2 s into a 6 s bonus timer, with its warning sounding; 8 s later nothing more
+  // has come of the timer.
+  void expect_timer_stopped_by(const std::function<void()>& end_run) {
+    customize = [c = customize](GameplayTest& t) {
+      c(t);
+      t.ui->timer = 6;
+      t.ui->timerbool = true;
+    };
+    start_level();
+    game_seconds(2);
+    EXPECT_TRUE(ui->timersound->is_playing()) << "warning below 5 s";
+    end_run();
+    const float left = ui->timer;
+    done->lvlnumb->text = "";
+    game_seconds(8);
+    EXPECT_EQ(ui->timer, left);
+    EXPECT_FALSE(ui->bonuswin) << "the timer completes nothing more";
+    EXPECT_FALSE(ui->timersound->is_playing());
+    EXPECT_EQ(done->lvlnumb->text, "") << "no second completion refills the labels";
+  }
 };
 
 TEST_F(BonusTimer, KeyOneShowsThePanelThenCountsDownAndCompletesOnce) {
@@ -294,6 +315,14 @@ TEST_F(BonusTimer, TimerLandingExactlyOnZeroStillCompletes) {
   frames(8, 0.125f);
   EXPECT_TRUE(ui->bonuswin);
   EXPECT_EQ(done->lvlnumb->text, "1");
+}
+
+TEST_F(BonusTimer, StopsAtTheFinish) {
+  expect_timer_stopped_by([this] { done->completecond(); });
+}
+
+TEST_F(BonusTimer, StopsWhenTheLevelFails) {
+  expect_timer_stopped_by([this] { ui->level_failed = true; });
 }
 
 TEST_F(BonusTimer, KeyZeroLeavesTheTimerAlone) {

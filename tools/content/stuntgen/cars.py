@@ -11,6 +11,7 @@ and the pickup sounds.
 
 from .core import Obj, CRef
 from .geom import visual
+from . import garage_items
 
 # name, body colour, (width, height, length), mass kg, speed0/1/2 km/h, acceleration m/s2, trim
 CARS = [
@@ -191,6 +192,7 @@ def build_car(i):
           gripdown=False, timer=0.0, inairtime=0.0, rigidbodybool=False, inair=False,
           inground=False, sideonbool=False, orbitonff=False, xVel=0.0, zVel=0.0,
           rigid=CRef(car, "RigidBody"))
+    garage_items.fit(car, i)
     return car
 
 
@@ -203,4 +205,5 @@ def car_materials():
     }
     for i, c in enumerate(CARS):
         out["car_paint_%02d" % i] = list(c[1])
+    out.update(garage_items.materials())
     return out

@@ -179,7 +179,9 @@ def _profile(ctx):
           p_name=CRef(pname, "Text"), save=save)
     start_ctl.c("profile_start", img=start_hl, Musername=CRef(typed, "Text"),
                 p_name=CRef(entry_pname, "Text"), save=entry_save)
-    script.c("profilescript", userimage=userimage, mainimages=mainimages, mainmenu=main,
+    # The profile menu's first start shows its "main menu" object: the badge, so that a first
+    # start never brings the main panel over the garage the menu opens at after a level.
+    script.c("profilescript", userimage=userimage, mainimages=mainimages, mainmenu=badge,
              profileMenu=prof)
     # The name entry's own controller lives on the entry panel: it reads the stored name when
     # the panel is first shown.
