@@ -34,8 +34,8 @@ WAIT_LIMIT = 90
 AFTER_CLICK = 0.5
 RUN_ON = 8
 # Bounds of one walk: steps from the start, and runs of the game.
-MAX_STEPS = 6
-MAX_RUNS = 300
+MAX_STEPS = 8
+MAX_RUNS = 400
 
 # Starts that bring the gameplay scene to its endings. The car's way along the track is
 # scripted (as in the scenarios); everything after it is pressing and waiting.
