@@ -198,7 +198,7 @@ def walk(runner, content, start_scene, start, verbose):
                 can_leave.add(k)
                 changed = True
     traps = [k for k, n in screens.items() if k not in can_leave and not n.get("stuck")]
-    if traps:
+    if traps and not dead:  # the ways to a stuck screen are no news
         k = min(traps, key=lambda t: len(screens[t]["path"]))
         buttons = [p for p in k[1]]
         dead.append("a screen of %s whose buttons and timers never lead on to another scene "
