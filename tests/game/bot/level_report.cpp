@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -185,13 +186,14 @@ int main(int argc, char** argv) {
   {
     engine::World world;
     engine::register_scene_files(world, content);
+    const std::array<int, 3> counts = game::level_counts(world);
     for (const std::string& m : modes) {
       int mode = m == "stunts" ? 0 : (m == "deadly" || m == "trial") ? 1 : m == "mega" ? 2 : -1;
       if (mode < 0) {
         std::cerr << "level_report: unknown mode '" << m << "' (stunts, deadly, trial, mega)\n";
         return 2;
       }
-      int n = game::level_count(world, mode);
+      int n = counts[mode];
       if (n == 0) {
         std::cerr << "level_report: the gameplay scene of " << content << " has no " << m
                   << " levels\n";
