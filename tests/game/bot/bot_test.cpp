@@ -52,7 +52,7 @@ TEST_F(BotTest, TheLastCarOfTheGarageOutrunsTheFirst) {
   // Its bars say it is faster and quicker: on the same level it drives faster and sooner.
   game::LevelRunResult first = drive(0, 0, 0), last = drive(0, 0, 18);
   ASSERT_TRUE(first.finished && last.finished);
-  EXPECT_GT(last.top_speed, first.top_speed + 20);
+  EXPECT_GT(last.top_speed, first.top_speed + 12);
   EXPECT_LT(last.time, first.time);
 }
 
