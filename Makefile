@@ -15,7 +15,7 @@ SEEDS ?= 50
 FRAMES ?= 5000
 FIRST_SEED ?= 1
 
-.PHONY: deps configure build test play bench clean test-sanitize monkey test-long
+.PHONY: deps configure build test play bench clean test-sanitize monkey test-long levels
 
 deps:
 	@missing=""; \
@@ -40,6 +40,10 @@ play: build
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x $$b ] && $$b; done
+
+# The level report: the bot plays every level with three cars and rewrites docs/levels.md.
+levels: build
+	$(BUILD)/tests/game/bot/level_report --cars 0,9,18 --jobs $(JOBS) --markdown docs/levels.md
 
 # The whole suite again on the sanitizer build, in its own folder.
 test-sanitize: deps

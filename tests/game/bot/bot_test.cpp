@@ -57,7 +57,9 @@ TEST_F(BotTest, TheLastCarOfTheGarageOutrunsTheFirst) {
 }
 
 TEST_F(BotTest, SameRunTwiceInOneProcess) {
+  // With another level between the two: a run does not depend on what ran before it.
   game::LevelRunResult a = drive(1, 0);
+  drive(2, 3);
   game::LevelRunResult b = drive(1, 0);
   ASSERT_TRUE(a.finished) << a.error;
   EXPECT_EQ(a.time, b.time);

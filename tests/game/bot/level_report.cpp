@@ -277,8 +277,24 @@ int main(int argc, char** argv) {
   for (const std::string& p : problems) std::cout << "FAULT " << p << "\n";
   std::cout << rows.size() << " runs, " << bad << " with faults\n";
   if (!markdown.empty()) {
+    // The file's own text stays; everything after the marker is the report.
+    const std::string marker = "<!-- level report: written by `make levels`, do not edit below -->";
+    std::string head;
+    {
+      std::ifstream in(markdown);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      head = ss.str();
+      auto at = head.find(marker);
+      if (at != std::string::npos) head.resize(at);
+      else if (!head.empty() && head.back() != '\n') head += "\n";
+    }
     std::ofstream md(markdown);
+    md << head << marker << "\n\n";
+    md << rows.size() << " runs, " << bad << " with faults.\n\n";
     md << table(rows, true);
+    for (const std::string& p : problems) md << "\n- fault: " << p;
+    if (!problems.empty()) md << "\n";
   }
   return require && bad > 0 ? 1 : 0;
 }
