@@ -240,7 +240,7 @@ TEST_F(DesktopTest, TallWideAndTinyWindowsKeepThePauseButtonReachableAndEscapeCl
   EXPECT_EQ(wide.h, 500);
 }
 
-TEST_F(DesktopTest, TwoFingersHoldThrottleAndNitroTogether) {
+TEST_F(DesktopTest, TwoFingersHoldThrottleAndNitroTogetherAndAGamepadDrivesAndPauses) {
   std::string script = std::string(kHandOver) +
                        "window finger down 0 \"/Driving Controls/Buttons/Gas\"\n"
                        "frames 2\n"
@@ -256,7 +256,20 @@ TEST_F(DesktopTest, TwoFingersHoldThrottleAndNitroTogether) {
                        "expect \"/Driving Controls/Buttons/Gas\".VehicleButton.pressed == true\n"
                        "window finger up 0 \"/Driving Controls/Buttons/Gas\"\n"
                        "frames 2\n"
-                       "expect \"/Driving Controls/Buttons/Gas\".VehicleButton.pressed == false\n";
+                       "expect \"/Driving Controls/Buttons/Gas\".VehicleButton.pressed == false\n"
+                       // The gamepad: the right trigger drives, Start presses the pause button.
+                       "window pad axis righttrigger 1\n"
+                       "window pad axis leftx -1\n"
+                       "frames 5\n"
+                       "expect #Player.VehicleController.throttle > 0.5\n"
+                       "expect #Player.VehicleController.steer < -0.5\n"
+                       "window pad axis righttrigger 0\n"
+                       "window pad axis leftx 0\n"
+                       "window pad button down start\n"
+                       "frames 3\n"
+                       "window pad button up start\n"
+                       "frames 3\n"
+                       "expect GLPlayUI.PausePanel active\n";
   ASSERT_EQ(run(script), 0) << report();
 }
 
