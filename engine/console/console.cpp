@@ -485,6 +485,7 @@ bool Console::Impl::set(const Command& c, std::string& error) {
         error = "could not set '" + c.ref.text + "'";
         return false;
       }
+      if (p.component) p.component->fields_changed();
       return true;
     }
     case Place::Position:

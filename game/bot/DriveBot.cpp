@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -39,7 +41,10 @@ bool DriveBot::find_parts() {
     car_ = engine::VehicleController::player(w);
     nitro_button_ = nullptr;
   }
-  if (!path_ || !w.is_live(path_) || !path_->game_object().active_in_hierarchy()) {
+  if ((!path_ || !w.is_live(path_) || !path_->game_object().active_in_hierarchy()) &&
+      w.frame_count() >= next_path_search_) {
+    // Until the level is built there is none; look again a second later, not every step.
+    next_path_search_ = w.frame_count() + 60;
     path_ = nullptr;
     for (DrivePath* p : w.find_components<DrivePath>())
       if (p->game_object().active_in_hierarchy()) {
@@ -54,11 +59,20 @@ bool DriveBot::find_parts() {
       }
     }
   }
-  if (!nitro_button_ || !nitro_button_->active_in_hierarchy()) {
-    nitro_button_ = nullptr;
+  // The driving controls are looked up once (the scene is large: never search it each step);
+  // their nitro button is pressed only while it is on the screen.
+  if (!controls_ || !w.is_live(controls_)) {
+    controls_ = nullptr;
     for (engine::VehicleControls* vc : w.find_components<engine::VehicleControls>())
-      if (vc->is_active_and_enabled() && vc->nitro) nitro_button_ = &vc->nitro->game_object();
+      if (vc->nitro) {
+        controls_ = vc;
+        break;
+      }
   }
+  nitro_button_ = controls_ && controls_->nitro && w.is_live(controls_->nitro)
+                      ? &controls_->nitro->game_object()
+                      : nullptr;
+  if (nitro_button_ && !nitro_button_->active_in_hierarchy()) nitro_button_ = nullptr;
   if (!car_) problem = "no player car";
   else if (!path_ && problem.empty()) problem = "the level has no DrivePath";
   return car_ && path_;
@@ -195,9 +209,32 @@ void DriveBot::drive(float dt) {
   }
 
   const size_t k = seg;
-  if (on_ground == 0) want_nitro_ = path_->air[k] != 0;
-  else want_nitro_ = path_->nitro[k] != 0 && err > 2 && backout_left_ <= 0;
+  if (on_ground == 0) {
+    // In flight the nitro button is the boost aid: it pushes the car on and tips its nose
+    // down a little every step. Held while the nose stays with the flight path, let go when
+    // it dips below it, so the car comes down on its wheels.
+    const Vec3 vel = body->velocity();
+    const float sp = vel.length();
+    const float nose = std::asin(engine::clampf(car.forward().y, -1, 1));
+    const float path_angle = sp > 1 ? std::asin(engine::clampf(vel.y / sp, -1, 1)) : nose;
+    const bool level = nose > path_angle - 6.0f * engine::kDegToRad;
+    want_nitro_ = path_->air[k] != 0 && level;
+  } else {
+    want_nitro_ = path_->nitro[k] != 0 && err > 2 && backout_left_ <= 0;
+  }
   if (on_ground == 0) steer = 0;
+
+  if (trace_) {
+    // A level author's view of the run: STUNT_BOT_TRACE=1 prints the car's way on stderr.
+    trace_left_ -= dt;
+    if (trace_left_ <= 0) {
+      trace_left_ = std::getenv("STUNT_BOT_TRACE")[0] == 'f' ? 0.0f : 0.25f;
+      std::fprintf(stderr,
+                   "bot t=%.2f z=%.1f x=%.2f y=%.2f v=%.0f want=%.0f wheels=%d nitro=%d nose=%.0f\n",
+                   drive_time, pos.z, pos.x, pos.y, v, target, on_ground, want_nitro_ ? 1 : 0,
+                   std::asin(engine::clampf(car.forward().y, -1, 1)) * engine::kRadToDeg);
+    }
+  }
 
   vc.set_input("throttle", throttle);
   vc.set_input("brake", brake);

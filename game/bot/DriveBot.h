@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/component.h"
@@ -19,6 +20,7 @@
 namespace engine {
 class GameObject;
 class VehicleController;
+class VehicleControls;
 }  // namespace engine
 
 namespace game {
@@ -57,11 +59,15 @@ class DriveBot : public engine::Component {
   engine::VehicleController* car_ = nullptr;
   DrivePath* path_ = nullptr;
   engine::GameObject* nitro_button_ = nullptr;
+  engine::VehicleControls* controls_ = nullptr;
+  uint64_t next_path_search_ = 0;
   bool want_nitro_ = false;
   bool finger_down_ = false;
   bool warned_button_ = false;
   float stuck_time_ = 0;   // game seconds crawling while it should drive
   float backout_left_ = 0; // game seconds of reversing left
+  bool trace_ = std::getenv("STUNT_BOT_TRACE") != nullptr;
+  float trace_left_ = 0;
 };
 
 }  // namespace game

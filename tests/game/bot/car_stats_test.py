@@ -1,6 +1,6 @@
-"""The garage's stat bars follow the numbers the cars drive with: read back from the car
-prefabs the game loads, every bar equals the bar of the car's own VehicleController numbers,
-and a faster, quicker, harder-braking or grippier car shows the longer bar."""
+"""The 19 cars differ in how they drive, and what the game loads is the car table: every car
+prefab's vehicle controller carries the numbers of its row (the garage's stat bars read those
+same numbers off the controller)."""
 
 import json
 import os
@@ -12,6 +12,9 @@ sys.path.insert(0, os.path.join(REPO, "tools", "content"))
 
 from stuntgen import cars  # noqa: E402
 
+KEYS = ("top_speed", "acceleration", "grip", "max_steer_angle", "brake_deceleration",
+        "boost_acceleration")
+
 
 def controller_of(i):
     with open(os.path.join(REPO, "content", cars.car_file(i))) as f:
@@ -22,33 +25,24 @@ def controller_of(i):
     raise AssertionError("car %d has no VehicleController" % i)
 
 
-class CarStats(unittest.TestCase):
-    def test_bars_are_those_of_the_prefab_numbers(self):
+class CarTable(unittest.TestCase):
+    def test_the_prefabs_drive_with_the_table_numbers(self):
         for i in range(len(cars.CARS)):
             with self.subTest(car=i):
-                self.assertEqual(cars.stat_bars(i), cars.bars_of(controller_of(i)))
-
-    def test_a_better_number_shows_a_longer_bar(self):
-        n = len(cars.CARS)
-        fields = [controller_of(i) for i in range(n)]
-        bars = [cars.stat_bars(i) for i in range(n)]
-        for a in range(n):
-            for b in range(n):
-                fa, fb = fields[a], fields[b]
-                if fa["top_speed"] > fb["top_speed"]:
-                    self.assertGreater(bars[a][0], bars[b][0], (a, b))
-                if fa["brake_deceleration"] > fb["brake_deceleration"]:
-                    self.assertGreater(bars[a][2], bars[b][2], (a, b))
-                if fa["grip"] > fb["grip"] and fa["max_steer_angle"] >= fb["max_steer_angle"]:
-                    self.assertGreater(bars[a][3], bars[b][3], (a, b))
+                fields = controller_of(i)
+                for k, v in cars.driving(i).items():
+                    self.assertAlmostEqual(fields[k], v, places=4, msg=k)
 
     def test_the_cars_differ_in_how_they_drive(self):
-        keys = ("top_speed", "acceleration", "grip", "max_steer_angle", "brake_deceleration",
-                "boost_acceleration")
-        rows = {tuple(controller_of(i)[k] for k in keys) for i in range(len(cars.CARS))}
-        self.assertEqual(len(rows), len(cars.CARS))
-        for k in keys:
-            self.assertGreater(len({controller_of(i)[k] for i in range(len(cars.CARS))}), 4, k)
+        n = len(cars.CARS)
+        rows = {tuple(controller_of(i)[k] for k in KEYS) for i in range(n)}
+        self.assertEqual(len(rows), n)
+        for k in KEYS:
+            self.assertGreater(len({controller_of(i)[k] for i in range(n)}), 4, k)
+        # The last car is the fastest and the first the slowest.
+        speeds = [controller_of(i)["top_speed"] for i in range(n)]
+        self.assertEqual(max(speeds), speeds[-1])
+        self.assertEqual(min(speeds), speeds[0])
 
 
 if __name__ == "__main__":

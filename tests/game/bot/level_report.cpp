@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
         engine::World world;
         engine::register_scene_files(world, content);
         for (size_t k = w; k < list.size(); k += jobs)
-          std::fprintf(out, "%zu %s\n", k, encode(run_job(world, list[k])).c_str());
+          std::fprintf(out, "%zu %s\n", k, encode(run_job(world, list[k])).c_str()), std::fflush(out);
         std::fclose(out);
         std::_Exit(0);
       }
