@@ -92,8 +92,10 @@ class App {
       std::cerr << "stuntdrive: cannot draw: " << error << "\n";
       return 1;
     }
-    if (SDL_GL_SetSwapInterval(opt_.vsync ? 1 : 0) != 0 && opt_.vsync)
-      std::cerr << "stuntdrive: no vsync here; frames run as fast as they draw\n";
+    if (SDL_GL_SetSwapInterval(opt_.vsync ? 1 : 0) != 0 && opt_.vsync) {
+      std::cerr << "stuntdrive: no vsync here; free play paces itself at 60 frames a second\n";
+      pace_ = true;
+    }
     stats_.gl = renderer_->describe();
 
     IMGUI_CHECKVERSION();
@@ -140,6 +142,12 @@ class App {
         out.str("");
       }
       auto now = Clock::now();
+      if (pace_) {
+        // Without vsync, wait out the rest of a 60th of a second rather than spin.
+        const double spent = std::chrono::duration<double>(now - last).count();
+        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        now = Clock::now();
+      }
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       frame(std::clamp(dt, 0.0f, engine::World::kMaxFrameDt));
@@ -490,6 +498,7 @@ class App {
   SDL_GLContext gl_ = nullptr;
   bool sdl_up_ = false, imgui_up_ = false;
   bool minimised_ = false, tiny_ = false, closing_ = false, quit_sent_ = false;
+  bool pace_ = false;  // no vsync: free play sleeps to 60 frames a second
   bool fullscreen_ = opt_.fullscreen;
   std::unique_ptr<engine::GlRenderer> renderer_ = std::make_unique<engine::GlRenderer>();
   engine::FrameSnapshot snap_;
