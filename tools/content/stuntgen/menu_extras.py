@@ -224,8 +224,9 @@ def _settings(ctx):
                       anchor=(0.38 + 0.105 * k, 0.22), size=(124, 56), color=GREY, font=18))
     ctl.c("controlsscript", arrow=markers["arrow"], steering=markers["steering"],
           tilt=markers["tilt"], volume=CRef(vol, "Slider"), music=CRef(mus, "Slider"))
-    ctl.c("QualityChoice", markers=qmarks)
+    # The first start's choice comes before the buttons' markers read the level.
     ctl.c("quality_set")
+    ctl.c("QualityChoice", markers=qmarks)
     ctl.c("SkyBox_Chg")
     ctx.roots.append(ctl)
 
