@@ -12,6 +12,7 @@ A figure whose benchmark failed or did not run is shown as "no figure" and count
 The exit status is 0 even with misses: the table is the report.
 """
 import argparse
+import glob
 import json
 import os
 import statistics
@@ -19,17 +20,12 @@ import subprocess
 import sys
 import tempfile
 
-BINARIES = ["core/bench_core", "physics/bench_physics", "prefs/bench_prefs", "gameplay/bench_gameplay",
-            "menu/bench_menu"]
-
 
 def run(build, reps):
     """Return {benchmark run name: [repetition entries]} over every binary that exists."""
     runs, errors = {}, {}
-    for rel in BINARIES:
-        exe = os.path.join(build, "bench", rel)
-        if not os.access(exe, os.X_OK):
-            print(f"bench: {exe} is missing", file=sys.stderr)
+    for exe in sorted(glob.glob(os.path.join(build, "bench", "*", "bench_*"))):
+        if not os.access(exe, os.X_OK) or not os.path.isfile(exe):
             continue
         with tempfile.NamedTemporaryFile(suffix=".json") as out:
             cmd = [exe, f"--benchmark_repetitions={reps}", "--benchmark_enable_random_interleaving=true",
@@ -200,6 +196,22 @@ def rows(f):
     else:
         add("Headless GameMode, game seconds per real second", f.why_missing(*(f"BM_GameModeMinute/{i}/real_time" for i in range(3))),
             "-", "-", "≥ 4,000×", False, "median")
+
+    # The menus and the garage.
+    m = "BM_MenuSceneLoad"
+    ms = f.counter(m, "ms", "min")
+    add('The main menu "ZvMainMenu" loaded after "MM", with its first frame',
+        f"{ms:.2f} ms" if ms is not None else f.why_missing(m), "-", "-", "< 5 ms",
+        ms is not None and ms < 5, "fastest")
+    menu = f.counter("BM_MenuFrame/iterations:10", "us", "min")
+    game = f.counter("BM_GameModeFrame/iterations:10", "us", "min")
+    if menu is not None and game:
+        add('One frame of the main menu vs one frame of "GameMode" while driving', fmt_us(menu), fmt_us(game),
+            f"{menu / game:.2f}×", "< 1×", menu < game, "fastest")
+    g = "BM_GarageCarSwitch"
+    ms = f.counter(g, "ms", "min")
+    add("Garage: switching the shown car, with its frame", f"{ms:.3f} ms" if ms is not None else f.why_missing(g),
+        "-", "-", "< 0.5 ms", ms is not None and ms < 0.5, "fastest")
 
     # The preference store.
     w = "BM_StoreWriteOverBareUpsert"
