@@ -171,6 +171,22 @@ def rows(f):
                 parts = f" (parse {p:.2f} ms)"
         add(what + parts, fmt_us(t), "-", "-", "≤ 4 ms", t <= 4000, "fastest")
 
+    # The main menu: its load after "MM" with its first frame, and its frame against GameMode's.
+    for name, what in (("BM_MenuSceneLoad", "Main menu load after \"MM\" with its first frame, again in the run"),
+                       ("BM_MenuSceneFirstLoad", "Main menu load after \"MM\" with its first frame, first of the run")):
+        t = f.fastest_us(name)
+        add(what, fmt_us(t) if t is not None else f.why_missing(name), "-", "-", "< 5 ms",
+            t is not None and t < 5000, "fastest")
+    # Each iteration of the frame benchmarks times 300 frames.
+    menu_t, gm_t = f.fastest_us("BM_MenuFrame/iterations:10"), f.fastest_us("BM_GameModeFrame/iterations:10")
+    if menu_t is None or gm_t is None:
+        add("Main menu frame vs a GameMode frame while driving",
+            f.why_missing("BM_MenuFrame/iterations:10", "BM_GameModeFrame/iterations:10"), "-", "-", "< 1×", False, "fastest")
+    else:
+        r = menu_t / gm_t
+        add("Main menu frame vs a GameMode frame while driving", fmt_us(menu_t / 300), fmt_us(gm_t / 300),
+            f"{r:.2f}×", "< 1×", r < 1, "fastest")
+
     # A minute of play.
     xs = [f.counter(f"BM_GameModeMinute/{i}/real_time", "x_realtime") for i in range(3)]
     if all(x is not None for x in xs):

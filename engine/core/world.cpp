@@ -933,6 +933,9 @@ bool World::switch_scene(const std::string& name, std::string* error) {
   }
   last_load_error_.clear();
   unload_scene(active_);
+  // The new scene owes no physics steps of the old one: its steps fall on the same frames
+  // whatever ran before it.
+  accumulator_ = 0;
   active_ = std::move(staging);
   active_name_ = name;
   order_dirty_ = true;
