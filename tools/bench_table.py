@@ -28,8 +28,9 @@ ONCE = {"bench_bot"}
 
 
 def is_google_benchmark(exe):
+    # Linked with the library: the program names its symbols (namespace benchmark).
     with open(exe, "rb") as f:
-        return b"benchmark_repetitions" in f.read()
+        return b"_ZN9benchmark" in f.read()
 
 
 def run(build, reps):
