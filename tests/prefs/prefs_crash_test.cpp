@@ -69,7 +69,12 @@ void kill_run(int rounds) {
     std::vector<int32_t> reported = write_until_killed(dir.store(), round, moment_us(rng));
     total += reported.size();
 
-    ASSERT_EQ(query(dir.store(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    // A child killed before it created the store (the first round on a busy machine) leaves no
+    // file and reported nothing: the store is made fresh below.
+    if (fs::exists(dir.store()))
+      ASSERT_EQ(query(dir.store(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    else
+      ASSERT_TRUE(reported.empty());
     // No parent connection stays open across the next fork.
     SqlitePreferences prefs(dir.store());
     ASSERT_TRUE(prefs.is_open());

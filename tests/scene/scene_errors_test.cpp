@@ -221,3 +221,30 @@ TEST(BadFilesRegistration, ABrokenFileIsRegisteredUnderItsStemAndReportsOnLoad) 
 }
 
 }  // namespace
+
+TEST(SceneReload, AChangedPrefabIsReadAgainAndABrokenOneFailsTheReload) {
+  fs::path dir = fs::temp_directory_path() / ("stunt_scene_reload_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "prefabs");
+  std::ofstream(dir / "scenes/s.json") << R"({"name": "S", "objects": [{"prefab": "prefabs/p.json"}]})";
+  auto write_prefab = [&](const std::string& count) {
+    std::ofstream(dir / "prefabs/p.json")
+        << R"({"name": "P", "components": [{"class": "ScnProbe", "fields": {"count": )" << count << "}}]}";
+  };
+  World w;
+  ASSERT_EQ(register_scene_files(w, dir.string()), 1);
+  std::string err;
+  // The same size each time: only the text tells the files apart.
+  for (const char* count : {"11", "22", "22", "33"}) {
+    write_prefab(count);
+    ASSERT_TRUE(w.load_scene_now("S", &err)) << err;
+    auto probes = w.find_components<scenetest::ScnProbe>();
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0]->count, std::stoi(count));
+  }
+  write_prefab("\"x\"");
+  EXPECT_FALSE(w.load_scene_now("S", &err));
+  EXPECT_NE(err.find("field 'count'"), std::string::npos) << err;
+  fs::remove_all(dir);
+}
