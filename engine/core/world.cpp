@@ -489,6 +489,28 @@ void World::unindex(GameObject& o) {
   if (o.tag_ != "Untagged") remove(by_tag_, o.tag_, o.tag_slot_, true);
 }
 
+void World::note_moved(GameObject& o) {
+  o.move_noted_ = true;
+  o.moved_slot_ = static_cast<uint32_t>(moved_.size());
+  moved_.push_back(&o);
+}
+
+void World::forget_moved(GameObject& o) {
+  if (!o.move_noted_) return;
+  o.move_noted_ = false;
+  if (o.moved_slot_ >= moved_.size() || moved_[o.moved_slot_] != &o) return;
+  GameObject* last = moved_.back();
+  moved_[o.moved_slot_] = last;
+  last->moved_slot_ = o.moved_slot_;
+  moved_.pop_back();
+}
+
+void World::take_moved(std::vector<GameObject*>& out) {
+  out.clear();
+  out.swap(moved_);
+  for (GameObject* o : out) o->move_noted_ = false;
+}
+
 GameObject* World::first_active(const std::vector<GameObject*>& list) const {
   // Objects of the building scene are never active in the hierarchy, so they never match.
   GameObject* best = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_data.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/motion_blur.h"
 
@@ -181,7 +182,29 @@ struct UiWalker {
       if (ch->get_component<Canvas>()) continue;
       element(*ch);
     }
+    // A focused text field shows its caret over its label.
+    if (auto* f = o.get_component<InputField>(); f && f->is_active_and_enabled() && f->focused()) {
+      const Text* label = f->textComponent;
+      if (label && o.world().is_live(label) && label->is_active_and_enabled()) {
+        UiCommand c;
+        c.kind = UiCommand::Kind::Caret;
+        const std::string& t = label->text;
+        // The caret counts code points; the prefix is their bytes.
+        size_t bytes = 0;
+        for (int n = 0; bytes < t.size() && n < f->caret(); ++n) {
+          ++bytes;
+          while (bytes < t.size() && (static_cast<unsigned char>(t[bytes]) & 0xC0) == 0x80) ++bytes;
+        }
+        c.text = t;
+        c.caret_bytes = static_cast<uint32_t>(bytes);
+        c.color = label->color;
+        c.font_px = std::max(1, label->font_size) * out.ui_scale;
+        c.align = label->alignment == "left" ? -1 : (label->alignment == "right" ? 1 : 0);
+        add_box(label->game_object(), std::move(c), screen_rect_of(label->game_object()));
+      }
+    }
   }
+
 };
 
 }  // namespace

@@ -48,7 +48,7 @@ Color sprite_color(const std::string& sprite);
 
 /// One UI drawing command in window pixels (origin top-left, y down).
 struct UiCommand {
-  enum class Kind : uint8_t { Image, Text, SliderTrack, SpeedLines } kind = Kind::Image;
+  enum class Kind : uint8_t { Image, Text, SliderTrack, SpeedLines, Caret } kind = Kind::Image;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   Color color;
   UiShape shape = UiShape::Rect;
@@ -60,6 +60,8 @@ struct UiCommand {
   std::string text;
   float font_px = 14;
   int8_t align = 0;
+  /// Caret: `text` is the label's text, the caret after its first `caret_bytes` bytes.
+  uint32_t caret_bytes = 0;
   /// Slider: the value 0..1.
   float value = 0;
   /// Path of the object, for the developer overlay and tests.

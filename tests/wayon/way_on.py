@@ -41,6 +41,9 @@ MAX_RUNS = 300
 # scripted (as in the scenarios); everything after it is pressing and waiting.
 EXTRA_STARTS = {
     "GameMode": [
+        ("deadly level 2, which starts on foot",
+         ["pref set int modeset 1", "pref set int level_number 1", "scene GameMode"]),
+        ("mega ramp level 1", ["pref set int modeset 2", "scene GameMode"]),
         ("the finish", ["scene GameMode", "seconds 15", "enter #Finish"]),
         ("a failure zone with no lives left",
          ["pref set int modeset 1", "scene GameMode", "seconds 15", "set GLPlayUI.lifes_int 0",

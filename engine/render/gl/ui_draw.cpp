@@ -27,7 +27,11 @@ void star(ImDrawList& l, ImVec2 c, float r, ImU32 col, bool outline, float thick
     l.AddPolyline(pts, 10, col, ImDrawFlags_Closed, thick);
     return;
   }
+  // A fan of triangles; their own edge smoothing would show as seams inside the star.
+  const ImDrawListFlags flags = l.Flags;
+  l.Flags &= ~ImDrawListFlags_AntiAliasedFill;
   for (int i = 0; i < 10; ++i) l.AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], col);
+  l.Flags = flags;
 }
 
 void heart(ImDrawList& l, ImVec2 c, float r, ImU32 col) {
@@ -188,6 +192,22 @@ void text(ImDrawList& l, const UiCommand& u, ImFont* font) {
   }
 }
 
+// The caret of a focused text field: a bar after the typed text, placed as the label places
+// a single line.
+void caret(ImDrawList& l, const UiCommand& u, ImFont* font) {
+  if (!font) font = ImGui::GetFont();
+  const float size = std::max(1.0f, u.font_px);
+  const char* s = u.text.c_str();
+  const size_t at = std::min<size_t>(u.caret_bytes, u.text.size());
+  const float full = font->CalcTextSizeA(size, FLT_MAX, 0, s, s + u.text.size()).x;
+  const float before = font->CalcTextSizeA(size, FLT_MAX, 0, s, s + at).x;
+  float x = u.align < 0 ? u.x0 : (u.align > 0 ? u.x1 - full : (u.x0 + u.x1 - full) * 0.5f);
+  x += before + 1;
+  const float cy = (u.y0 + u.y1) * 0.5f;
+  l.AddLine(ImVec2(x, cy - size * 0.45f), ImVec2(x, cy + size * 0.45f), rgba(u.color),
+            std::max(1.5f, size * 0.07f));
+}
+
 }  // namespace
 
 void draw_ui(const FrameSnapshot& s, ImDrawList& list, ImFont* font) {
@@ -197,6 +217,7 @@ void draw_ui(const FrameSnapshot& s, ImDrawList& list, ImFont* font) {
       case UiCommand::Kind::SliderTrack: slider(list, u, s.ui_scale); break;
       case UiCommand::Kind::SpeedLines: speed_lines(list, u); break;
       case UiCommand::Kind::Text: text(list, u, font); break;
+      case UiCommand::Kind::Caret: caret(list, u, font); break;
     }
   }
 }

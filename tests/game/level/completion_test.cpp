@@ -132,11 +132,18 @@ TEST_P(UnlockTable, StoresStarsAdvancesAndUnlocksByMode) {
   }
   EXPECT_EQ(level.get(prefs()), k.level_after);
   EXPECT_EQ(prefs().get_int(k.mark_key), k.mark_after);
-  if (k.tried) EXPECT_EQ(keys::Lvl_try.get(prefs()), 0);
-  if (*k.success) EXPECT_TRUE(logged(k.success)) << k.success;
+  if (k.tried) {
+    EXPECT_EQ(keys::Lvl_try.get(prefs()), 0);
+  }
+  if (*k.success) {
+    EXPECT_TRUE(logged(k.success)) << k.success;
+  }
   // The other unlock marks never move.
-  for (const char* m : {"compare1", "compare", "compare2", "comparetime"})
-    if (std::string(m) != k.mark_key) EXPECT_EQ(prefs().get_int(m), 0) << m;
+  for (const char* m : {"compare1", "compare", "compare2", "comparetime"}) {
+    if (std::string(m) != k.mark_key) {
+      EXPECT_EQ(prefs().get_int(m), 0) << m;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
