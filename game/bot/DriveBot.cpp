@@ -224,7 +224,10 @@ void DriveBot::drive(float dt) {
     const bool level = nose > path_angle - 6.0f * engine::kDegToRad;
     want_nitro_ = path_->air[k] != 0 && level;
   } else {
-    want_nitro_ = path_->nitro[k] != 0 && err > 2 && backout_left_ <= 0;
+    // Before a flight on the nitro (air set on the ground: the run-up) the button stays down
+    // whatever the speed, so that the boost aid is still on when the car leaves the lip.
+    const bool run_up = path_->air[k] != 0 && path_->nitro[k] != 0;
+    want_nitro_ = path_->nitro[k] != 0 && (err > 2 || run_up) && backout_left_ <= 0;
   }
   if (on_ground == 0) steer = 0;
 
