@@ -15,7 +15,7 @@ SEEDS ?= 50
 FRAMES ?= 5000
 FIRST_SEED ?= 1
 
-.PHONY: deps configure build test play bench clean test-sanitize monkey test-long screenshots
+.PHONY: deps configure build test play bench clean test-sanitize monkey test-long screenshots levels
 
 deps:
 	@missing=""; \
@@ -48,6 +48,10 @@ bench: build
 # The pictures in docs/images (shown in the README), taken in the real window under Xvfb.
 screenshots: build
 	@sh tools/screenshots.sh $(BUILD)
+
+# The level report: the bot plays every level with three cars and rewrites docs/levels.md.
+levels: build
+	$(BUILD)/tests/game/bot/level_report --cars 0,9,18 --jobs $(JOBS) --markdown docs/levels.md
 
 # The whole suite again on the sanitizer build, in its own folder.
 test-sanitize: deps

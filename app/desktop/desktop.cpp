@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -46,6 +47,9 @@ const char* kFontPaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
+
+// The letters a typed name may hold: Latin with its accents, Greek and Cyrillic.
+const ImWchar kGameGlyphs[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
 
 double ms_since(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -105,7 +109,9 @@ class App {
     io.Fonts->AddFontDefault();
     for (const char* p : kFontPaths) {
       std::error_code ec;
-      if (fs::exists(p, ec) && (game_font_ = io.Fonts->AddFontFromFileTTF(p, 48.0f))) break;
+      if (fs::exists(p, ec) &&
+          (game_font_ = io.Fonts->AddFontFromFileTTF(p, 48.0f, nullptr, kGameGlyphs)))
+        break;
     }
     if (!game_font_)
       std::cerr << "stuntdrive: the DejaVu font is missing (fonts-dejavu-core); the game's text "
@@ -116,6 +122,14 @@ class App {
 
     open_audio();
     install_adapters();
+    // Typed text, Backspace and Enter go to the text field that has the keyboard.
+    input_.set_text_sink([this](const std::string& text, bool backspace, bool enter) {
+      engine::InputState& in = world_.input();
+      if (backspace) in.type_backspace();
+      else if (enter) in.type_enter();
+      else in.type_text(text);
+    });
+    SDL_StartTextInput();
     update_layout();
     return 0;
   }
@@ -465,6 +479,28 @@ class App {
       e.key.state = w[1] == "down" ? SDL_PRESSED : SDL_RELEASED;
       e.key.keysym.sym = k;
       e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    } else if (what == "text") {
+      // window text "TEXT": the keyboard's text input, in events of whole characters.
+      if (w.size() != 2) return "expected 'window text \"TEXT\"'";
+      const std::string& t = w[1];
+      size_t i = 0;
+      while (i < t.size()) {
+        size_t n = 0;
+        while (i + n < t.size()) {
+          size_t k = 1;
+          while (i + n + k < t.size() && (static_cast<unsigned char>(t[i + n + k]) & 0xC0) == 0x80) ++k;
+          if (n + k >= sizeof(e.text.text)) break;
+          n += k;
+        }
+        if (n == 0) return "a character of the text is too long for one text event";
+        SDL_Event te{};
+        te.type = SDL_TEXTINPUT;
+        te.text.timestamp = SDL_GetTicks();
+        std::memcpy(te.text.text, t.data() + i, n);
+        if (SDL_PushEvent(&te) < 0) return std::string("the event cannot be sent: ") + SDL_GetError();
+        i += n;
+      }
+      return {};
     } else if (what == "pad") {
       // window pad button down|up a|b|start ... ; window pad axis leftx|lefttrigger|... V
       if (w.size() == 4 && w[1] == "button" && (w[2] == "down" || w[2] == "up")) {
@@ -485,7 +521,8 @@ class App {
       }
     } else {
       return "expected 'window size W H', 'window mouse down|up|move [REF]', "
-             "'window finger down|up|move N [REF]', 'window key down|up KEY' or 'window pad ...'";
+             "'window finger down|up|move N [REF]', 'window key down|up KEY', "
+             "'window text \"TEXT\"' or 'window pad ...'";
     }
     e.common.timestamp = SDL_GetTicks();
     if (SDL_PushEvent(&e) < 0) return std::string("the event cannot be sent: ") + SDL_GetError();

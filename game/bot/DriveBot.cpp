@@ -58,6 +58,10 @@ bool DriveBot::find_parts() {
         path_ = nullptr;
       }
     }
+    // The level does not move: its path is taken into world space once.
+    pts_.clear();
+    if (path_)
+      for (size_t k = 0; k < path_->size(); ++k) pts_.push_back(path_->world_point(k));
   }
   // The driving controls are looked up once (the scene is large: never search it each step);
   // their nitro button is pressed only while it is on the screen.
@@ -79,13 +83,13 @@ bool DriveBot::find_parts() {
 }
 
 size_t DriveBot::nearest_segment(Vec3 p, float& along) const {
-  const size_t n = path_->size();
+  const size_t n = pts_.size();
   size_t best = 0;
   float best_d = 1e30f;
   along = 0;
   for (size_t k = 0; k + 1 < n; ++k) {
-    Vec3 a = path_->world_point(k), b = path_->world_point(k + 1);
-    Vec3 ab = b - a;
+    const Vec3& a = pts_[k];
+    Vec3 ab = pts_[k + 1] - a;
     float len2 = engine::dot(ab, ab);
     float t = len2 > 1e-6f ? engine::clamp01(engine::dot(p - a, ab) / len2) : 0;
     Vec3 q = a + ab * t;
@@ -102,10 +106,11 @@ size_t DriveBot::nearest_segment(Vec3 p, float& along) const {
 }
 
 Vec3 DriveBot::point_ahead(size_t seg, float along, float dist) const {
-  const size_t n = path_->size();
+  const size_t n = pts_.size();
   float left = dist + along;
   for (size_t k = seg; k + 1 < n; ++k) {
-    Vec3 a = path_->world_point(k), b = path_->world_point(k + 1);
+    const Vec3& a = pts_[k];
+    const Vec3& b = pts_[k + 1];
     float len = (b - a).length();
     if (left <= len || k + 2 == n) {
       if (len < 1e-6f) return b;
@@ -113,16 +118,16 @@ Vec3 DriveBot::point_ahead(size_t seg, float along, float dist) const {
     }
     left -= len;
   }
-  return path_->world_point(n - 1);
+  return pts_[n - 1];
 }
 
 float DriveBot::speed_for(size_t seg, float along, float v_ms) const {
-  const size_t n = path_->size();
+  const size_t n = pts_.size();
   float want = path_->speeds[seg] / kKmh;
   // A slower stretch ahead: the speed from which the car can still brake down to it in time.
   float dist = -along;
   for (size_t k = seg + 1; k < n && dist < kSpeedHorizon; ++k) {
-    dist += (path_->world_point(k) - path_->world_point(k - 1)).length();
+    dist += (pts_[k] - pts_[k - 1]).length();
     float vk = path_->speeds[k] / kKmh;
     float reach = std::sqrt(vk * vk + 2 * brake_decel * std::max(dist, 0.0f));
     want = std::min(want, reach);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -60,6 +61,7 @@ class DriveBot : public engine::Component {
   DrivePath* path_ = nullptr;
   engine::GameObject* nitro_button_ = nullptr;
   engine::VehicleControls* controls_ = nullptr;
+  std::vector<engine::Vec3> pts_;  // the path in world space
   uint64_t next_path_search_ = 0;
   bool want_nitro_ = false;
   bool finger_down_ = false;

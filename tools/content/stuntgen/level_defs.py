@@ -14,6 +14,11 @@ from .levels import Course, ROAD_W, FULL, speed_for_range
 from .ui import canvas, button, image, Bind
 
 
+def _table_kmh(table):
+    """The run-up speed that sets a car down at 80 % of a table-top (a 12 m, 20 degree kicker)."""
+    return speed_for_range(table * 0.8, 0.25)
+
+
 def _tabletop(c, table=40.0, kick=12.0, kmh=None):
     """Kicker, table, landing ramp; returns (lip z, lip height). With kmh the driver comes at
     that speed from 50 m before the kicker and goes flat out again after the landing."""
@@ -41,14 +46,14 @@ def stunts_1(gm):
     c.coins(120, 5)
     c.flat(190 - c.z)
     c.checkpoint(170)
-    _tabletop(c)
+    _tabletop(c, kmh=_table_kmh(40))
     c.flat(30)
     c.coins(c.z, 5)
     c.star(c.z + 50)
     c.heart(c.z + 80)
     c.flat(150)
     c.reset(c.z - 40)
-    _tabletop(c, table=45)
+    _tabletop(c, table=45, kmh=_table_kmh(45))
     c.flat(40)
     c.star(c.z)
     c.flat(30)
@@ -72,7 +77,7 @@ def stunts_2(gm):
     c.hurdle(150, x=-4.5)
     c.hurdle(175, x=4.5)
     c.checkpoint(190)
-    lip = _tabletop(c)
+    lip = _tabletop(c, kmh=95)
     c.road_zone("sideon", lip[0] - 1.0, depth=2.0, y=lip[1] - 4.4, name="Side Jump Zone")
     c.arc_coins(lip[0], lip[1], 28.0)
     c.flat(60)
@@ -188,16 +193,20 @@ def deadly_2(gm):
     c.star(160)
     c.flat(220 - c.z)
     c.reset(200)
+    c.speed(speed_for_range(35, 0.0), z=c.z - 50)
     c.kicker(8)
     g0 = c.z
     c.gap(25)
+    c.speed(FULL, z=c.z + 20)
     c.flat(140)
     c.saved_points([g0 + 50, g0 + 120], gm)
     c.star(g0 + 90)
     c.reset(g0 + 140)
+    c.speed(speed_for_range(35, 0.0), z=c.z - 50)
     c.kicker(8)
     g1 = c.z
     c.gap(25)
+    c.speed(FULL, z=c.z + 20)
     c.flat(80)
     c.star(c.z - 30)
     c.finish()
@@ -299,9 +308,11 @@ def mega_1(gm):
     c = Course("Mega Ramp 1", "Mega Ramp Level 1", ground="sand")
     _mega_start(c)
     c.coins(c.z - 60, 6, step=8, y=0.0)
+    c.speed(120)
     lip = _mega_jump(c)
-    c.arc_coins(lip[0], lip[1], 38.0, count=6)
-    c.star(lip[0] + 60, y=lip[1] + 6)
+    c.speed(FULL, z=c.z + 5)
+    c.arc_coins(lip[0], lip[1], 120 / 3.6 * 0.88, count=6)
+    c.air_star(lip, 120, 10.0, takeoff=0.88)
     c.flat(80)
     c.reset(c.z - 60)
     c.star(c.z - 40)
@@ -319,14 +330,18 @@ def mega_1(gm):
 def mega_2(gm):
     c = Course("Mega Ramp 2", "Mega Ramp Level 2", ground="sand")
     _mega_start(c, height=45.0)
+    c.speed(125)
     lip = _mega_jump(c, gap=50.0, landing=65.0)
-    c.star(lip[0] + 45, y=lip[1] + 8)
+    c.speed(FULL, z=c.z + 5)
+    c.air_star(lip, 125, 10.0, takeoff=0.88)
     c.flat(60)
     c.reset(c.z - 40)
     c.heart(c.z - 20)
+    c.speed(105, z=c.z - 10)
     lip = _mega_jump(c, run=40.0, kick=14.0, gap=30.0, landing=45.0)
+    c.speed(FULL, z=c.z + 5)
     c.arc_coins(lip[0], lip[1], 32.0, count=5)
-    c.star(lip[0] + 40, y=lip[1] + 5)
+    c.air_star(lip, 105, 10.0, takeoff=0.9)
     c.flat(60)
     c.star(c.z - 30)
     c.finish()
@@ -817,9 +832,9 @@ MEGA += [
     _mega(8, "The long one", 60.0, 27.0, [(75, 24, 22, False), (55, 20, 20, False)], "cams",
           "display"),
     _mega(9, "Nitro on the run-up", 60.0, 28.0, [(85, 24, 22, False), (60, 20, 20, False)]),
-    _mega(10, "Air control: hold the nitro in flight", 65.0, 28.0,
-          [(95, 24, 22, True), (60, 20, 20, False)], "cams", "anim", extra=_side),
-    _mega(11, "Two flights on the nitro", 65.0, 28.0,
+    _mega(10, "A long gap on the nitro, with a side jump", 65.0, 28.0,
+          [(95, 24, 22, False), (60, 20, 20, False)], "cams", "anim", extra=_side),
+    _mega(11, "Air control: hold the nitro in flight, twice", 65.0, 28.0,
           [(100, 24, 22, True), (90, 24, 22, True)]),
     _mega(12, "Three big gaps", 70.0, 28.0,
           [(80, 24, 22, False), (100, 26, 22, True), (70, 22, 20, False)], "cams", "display",
