@@ -122,13 +122,8 @@ class App {
 
     open_audio();
     install_adapters();
-    // Typed text, Backspace and Enter go to the text field that has the keyboard.
-    input_.set_text_sink([this](const std::string& text, bool backspace, bool enter) {
-      engine::InputState& in = world_.input();
-      if (backspace) in.type_backspace();
-      else if (enter) in.type_enter();
-      else in.type_text(text);
-    });
+    // Typed text, Backspace and Enter go to the text field that has the keyboard (DesktopInput
+    // writes them into the input's text edits).
     SDL_StartTextInput();
     update_layout();
     return 0;
