@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_data.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/motion_blur.h"
 
@@ -43,6 +44,9 @@ UiShape ui_shape_of(const std::string& s) {
       {"pedal_brake", UiShape::Pedal},
       {"handbrake", UiShape::Rounded},
       {"clear", UiShape::None},
+      {"flare", UiShape::Glow},
+      {"paint", UiShape::Circle},
+      {"rims", UiShape::Ring},
   };
   auto it = kShapes.find(s);
   // Bars, frames, letterboxes and names the game adds later draw as plain boxes.
@@ -166,9 +170,21 @@ struct UiWalker {
       c.value = s->normalized_value();
       add_box(o, std::move(c), r);
     }
-    if (auto* t = o.get_component<Text>(); t && t->enabled() && !t->text.empty()) {
+    const Text* t = o.get_component<Text>();
+    int caret = -1;
+    bool selected = false;
+    // The label of the text field that has the keyboard shows its caret, even when empty.
+    if (t && o.parent())
+      if (const auto* f = o.parent()->get_component<InputField>();
+          f && f->textComponent == t && f->focused()) {
+        caret = f->caret();
+        selected = f->all_selected();
+      }
+    if (t && t->enabled() && (!t->text.empty() || caret >= 0)) {
       UiCommand c;
       c.kind = UiCommand::Kind::Text;
+      c.caret = caret;
+      c.selected = selected;
       c.text = t->text;
       c.color = t->color;
       c.font_px = std::max(1, t->font_size) * out.ui_scale;
@@ -182,6 +198,7 @@ struct UiWalker {
       element(*ch);
     }
   }
+
 };
 
 }  // namespace

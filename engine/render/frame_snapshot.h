@@ -60,6 +60,10 @@ struct UiCommand {
   std::string text;
   float font_px = 14;
   int8_t align = 0;
+  /// Text of the text field that has the keyboard: the caret, in characters from the start
+  /// (-1 for none), and whether the whole text is selected.
+  int caret = -1;
+  bool selected = false;
   /// Slider: the value 0..1.
   float value = 0;
   /// Path of the object, for the developer overlay and tests.
