@@ -15,7 +15,7 @@ SEEDS ?= 50
 FRAMES ?= 5000
 FIRST_SEED ?= 1
 
-.PHONY: deps configure build test play bench clean test-sanitize monkey test-long
+.PHONY: deps configure build test play bench clean test-sanitize monkey test-long screenshots levels
 
 deps:
 	@missing=""; \
@@ -35,11 +35,23 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-play: build
+# Only the game binary: a newcomer's first `make play` does not wait for the tests.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target stuntdrive
 	@sh tools/play.sh $(BUILD)
 
+# Every benchmark, REPS interleaved repetitions each; prints the table of figures and targets.
+REPS ?= 5
 bench: build
-	@for b in $(BUILD)/bench/*/bench_*; do [ -x $$b ] && $$b; done
+	@python3 tools/bench_table.py $(BUILD) --reps $(REPS)
+
+# The pictures in docs/images (shown in the README), taken in the real window under Xvfb.
+screenshots: build
+	@sh tools/screenshots.sh $(BUILD)
+
+# The level report: the bot plays every level with three cars and rewrites docs/levels.md.
+levels: build
+	$(BUILD)/tests/game/bot/level_report --cars 0,9,18 --jobs $(JOBS) --markdown docs/levels.md
 
 # The whole suite again on the sanitizer build, in its own folder.
 test-sanitize: deps

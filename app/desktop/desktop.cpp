@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "engine/render/frame_snapshot.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/ui_draw.h"
+#include "engine/render/render_data.h"
 #include "engine/ui/canvas.h"
 #include "engine/vehicle/vehicle_controller.h"
 
@@ -94,8 +96,10 @@ class App {
       std::cerr << "stuntdrive: cannot draw: " << error << "\n";
       return 1;
     }
-    if (SDL_GL_SetSwapInterval(opt_.vsync ? 1 : 0) != 0 && opt_.vsync)
-      std::cerr << "stuntdrive: no vsync here; frames run as fast as they draw\n";
+    if (SDL_GL_SetSwapInterval(opt_.vsync ? 1 : 0) != 0 && opt_.vsync) {
+      std::cerr << "stuntdrive: no vsync here; free play paces itself at 60 frames a second\n";
+      pace_ = true;
+    }
     stats_.gl = renderer_->describe();
 
     IMGUI_CHECKVERSION();
@@ -152,6 +156,12 @@ class App {
         out.str("");
       }
       auto now = Clock::now();
+      if (pace_) {
+        // Without vsync, wait out the rest of a 60th of a second rather than spin.
+        const double spent = std::chrono::duration<double>(now - last).count();
+        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        now = Clock::now();
+      }
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       frame(std::clamp(dt, 0.0f, engine::World::kMaxFrameDt));
@@ -187,9 +197,8 @@ class App {
   void install_adapters() {
     engine::ConsoleAdapters& ad = engine::console_adapters();
     ad.screenshot = [this](engine::World&, const std::string& path) { return screenshot(path); };
-    ad.window = [this](engine::World&, const std::vector<std::string>& w, engine::GameObject* o) {
-      return window_command(w, o);
-    };
+    ad.window = [this](engine::World&, const std::vector<std::string>& w, engine::GameObject* o,
+                       std::string& said) { return window_command(w, o, said); };
   }
 
   void shut_down() {
@@ -221,7 +230,15 @@ class App {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    minimised_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) || dw <= 0 || dh <= 0;
+    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) || dw <= 0 || dh <= 0;
+    if (minimised && !minimised_)
+      std::cerr << "stuntdrive: the window is minimised; the game runs on without drawing\n";
+    minimised_ = minimised;
+    const bool tiny = !minimised && (dw < 64 || dh < 64);
+    if (tiny && !tiny_)
+      std::cerr << "stuntdrive: the window is " << dw << "x" << dh
+                << " pixels; the game runs on, too small to be played\n";
+    tiny_ = tiny;
     layout_.window_w = std::max(1, ww);
     layout_.window_h = std::max(1, wh);
     layout_.drawable_w = std::max(1, dw);
@@ -268,6 +285,34 @@ class App {
     update_audio();
     draw(true);
     stats_.frame_ms = static_cast<float>(ms_since(start));
+    if (record_.size() < 1000000) {
+      record_.push_back(stats_.frame_ms);
+      record_calls_ += stats_.draw_calls;
+      record_extract_ += stats_.extract_ms;
+    }
+  }
+
+  // What `window stats` prints: the frames since the last call, then it starts afresh.
+  std::string frame_report() {
+    std::vector<float> t = record_;
+    std::string out;
+    if (t.empty()) {
+      out = "frames 0";
+    } else {
+      std::sort(t.begin(), t.end());
+      auto pct = [&](double p) { return t[std::min(t.size() - 1, static_cast<size_t>(p * t.size()))]; };
+      char buf[256];
+      std::snprintf(buf, sizeof buf,
+                    "frames %zu median %.2f ms p99 %.2f ms draw calls %.1f draw lists %.3f ms "
+                    "quality %d",
+                    t.size(), pct(0.5), pct(0.99), record_calls_ / double(t.size()),
+                    record_extract_ / double(t.size()), world_.device().quality_level);
+      out = buf;
+    }
+    record_.clear();
+    record_calls_ = 0;
+    record_extract_ = 0;
+    return out;
   }
 
   void update_audio() {
@@ -326,7 +371,8 @@ class App {
   }
 
   // `window ...` console commands: drive the window as a player's hands would.
-  std::string window_command(const std::vector<std::string>& w, engine::GameObject* target) {
+  std::string window_command(const std::vector<std::string>& w, engine::GameObject* target,
+                             std::string& said) {
     auto number = [](const std::string& s, double& out) {
       char* end = nullptr;
       out = std::strtod(s.c_str(), &end);
@@ -341,6 +387,48 @@ class App {
       SDL_SetWindowSize(window_, static_cast<int>(ww), static_cast<int>(hh));
       SDL_PumpEvents();
       update_layout();
+      return {};
+    }
+    if (what == "volume" || what == "quality") {
+      // The sound's master volume 0..1, or the graphics quality 0..2 for this run only.
+      double v = 0;
+      if (w.size() != 2 || !number(w[1], v))
+        return what == "volume" ? "expected 'window volume V' with V from 0 to 1"
+                                : "expected 'window quality N' with N 0, 1 or 2";
+      if (what == "volume") {
+        if (v < 0 || v > 1) return "expected 'window volume V' with V from 0 to 1";
+        world_.service<engine::Audio>().set_master_volume(static_cast<float>(v));
+      } else {
+        if (v != 0 && v != 1 && v != 2) return "expected 'window quality N' with N 0, 1 or 2";
+        world_.device().quality_level = static_cast<int>(v);
+      }
+      return {};
+    }
+    if (what == "sky") {
+      // The sky the frame draws: the scene's sky material and its colour.
+      if (w.size() != 1) return "expected 'window sky'";
+      const std::string& m = world_.service<engine::Sky>().material();
+      engine::Color c = snap_.sky_top;
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "sky %s %.3f %.3f %.3f", m.empty() ? "-" : m.c_str(), c.r,
+                    c.g, c.b);
+      said = buf;
+      return {};
+    }
+    if (what == "stats") {
+      if (w.size() != 1) return "expected 'window stats'";
+      said = frame_report();
+      return {};
+    }
+    if (what == "rect") {
+      // Where an element lies in the window's pixels: left top right bottom.
+      if (!target || w.size() != 1) return "expected 'window rect REF'";
+      engine::Rect r = engine::screen_rect_of(*target);
+      engine::Vec2 a = layout_.to_window({r.min.x, r.max.y}), b = layout_.to_window({r.max.x, r.min.y});
+      const float px = static_cast<float>(layout_.drawable_w) / layout_.window_w;
+      said = target->path() + ": " + std::to_string(std::lround(a.x * px)) + " " +
+             std::to_string(std::lround(a.y * px)) + " " + std::to_string(std::lround(b.x * px)) +
+             " " + std::to_string(std::lround(b.y * px));
       return {};
     }
     // A pointer's place: the named object's centre, which must lie inside the window.
@@ -446,7 +534,8 @@ class App {
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   bool sdl_up_ = false, imgui_up_ = false;
-  bool minimised_ = false, closing_ = false, quit_sent_ = false;
+  bool minimised_ = false, tiny_ = false, closing_ = false, quit_sent_ = false;
+  bool pace_ = false;  // no vsync: free play sleeps to 60 frames a second
   bool fullscreen_ = opt_.fullscreen;
   std::unique_ptr<engine::GlRenderer> renderer_ = std::make_unique<engine::GlRenderer>();
   engine::FrameSnapshot snap_;
@@ -457,6 +546,8 @@ class App {
   FrameStats stats_;
   engine::SdlAudioBackend* audio_ = nullptr;
   engine::Vec2 last_pointer_;
+  std::vector<float> record_;
+  double record_calls_ = 0, record_extract_ = 0;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/ui/hit_test.h"
 #include "engine/ui/ui.h"
 
 namespace desktop {
@@ -64,17 +65,12 @@ struct FrameEdges {
 }  // namespace
 
 engine::GameObject* DesktopInput::escape_target(engine::World& world) {
-  auto* ui = world.find_service<engine::UiInput>();
-  if (!ui) return nullptr;
   engine::GameObject* back = nullptr;
   engine::GameObject* pause = nullptr;
-  for (engine::RectTransform* r : ui->elements()) {
-    if (!r->is_active_and_enabled()) continue;
-    engine::GameObject& o = r->game_object();
-    auto* b = o.get_component<engine::Button>();
-    if (!b || !b->is_active_and_enabled() || !b->interactable) continue;
-    // Only what a finger could reach: the element the hit test gives at its centre.
-    if (ui->pick(r->screen_rect().center()) != &o) continue;
+  // Only what a finger could reach, by the UI's own hit test.
+  for (engine::GameObject* op : engine::pressable_elements(world)) {
+    engine::GameObject& o = *op;
+    if (!o.get_component<engine::Button>()) continue;
     const std::string n = lower(o.name());
     if (n.find("back") != std::string::npos || n.find("close") != std::string::npos ||
         n.find("resume") != std::string::npos) {
@@ -119,14 +115,13 @@ void DesktopInput::key(engine::World& world, const SDL_KeyboardEvent& k, bool do
     return;
   }
   if (keyboard_captured_) return;
-  if (text_sink_ && down && (sym == SDLK_BACKSPACE || sym == SDLK_RETURN)) {
-    text_sink_("", sym == SDLK_BACKSPACE, sym == SDLK_RETURN);
-  }
+  // Edits for the focused text field (the UI drops them when no field has the keyboard).
+  if (down && sym == SDLK_BACKSPACE) world.input().type_backspace();
+  if (down && !k.repeat && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) world.input().type_enter();
   Key key;
   if (!key_of(sym, key)) return;
   if (down) keyboard_keys_.insert(static_cast<int>(key));
   else keyboard_keys_.erase(static_cast<int>(key));
-  (void)world;
 }
 
 void DesktopInput::apply(engine::World& world, const Layout& layout, FrontEndActions& actions) {
@@ -147,7 +142,7 @@ void DesktopInput::apply(engine::World& world, const Layout& layout, FrontEndAct
       case SDL_KEYDOWN: key(world, e.key, true, actions); break;
       case SDL_KEYUP: key(world, e.key, false, actions); break;
       case SDL_TEXTINPUT:
-        if (text_sink_ && !keyboard_captured_) text_sink_(e.text.text, false, false);
+        if (!keyboard_captured_) in.type_text(e.text.text);
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || mouse_captured_) break;

@@ -1,6 +1,7 @@
 // DesktopInput: turns SDL events into the engine's raw input of one frame. Mouse and fingers
 // become the pointer and touches that UiInput hit-tests (several fingers hold several buttons);
-// keys and the gamepad become held keys; Escape and the gamepad's Start press the visible
+// keys and the gamepad become held keys; typed text, Backspace and Enter go to the focused
+// text field through the input's text edits; Escape and the gamepad's Start press the visible
 // pause or back button through the pointer path, never by calling the game.
 #pragma once
 
@@ -53,10 +54,6 @@ class DesktopInput {
     keyboard_captured_ = keyboard;
     mouse_captured_ = mouse;
   }
-  /// Receive typed text, Backspace and Enter while a text field has the keyboard.
-  void set_text_sink(std::function<void(const std::string& text, bool backspace, bool enter)> f) {
-    text_sink_ = std::move(f);
-  }
   /// Return the number of fingers down.
   size_t fingers() const { return fingers_.size(); }
 
@@ -79,7 +76,6 @@ class DesktopInput {
   std::vector<SDL_FingerID> finger_order_;
   float pad_x_ = 0, pad_throttle_ = 0, pad_brake_ = 0;
   bool keyboard_captured_ = false, mouse_captured_ = false;
-  std::function<void(const std::string&, bool, bool)> text_sink_;
 };
 
 }  // namespace desktop

@@ -1,11 +1,12 @@
-// The main menu "ZvMainMenu" headless: the scene load after "MM" with its first frame (target:
-// under 5 ms), and one frame of the menu beside one frame of "GameMode" while the car drives (the
+// The main menu "ZvMainMenu" headless: the scene load after "MM" with its first frame, again in
+// the same run and as the run's first (target: under 5 ms), and one frame of the menu beside one frame of "GameMode" while the car drives (the
 // menu's must cost less). Each figure is printed beside its target and the ratio.
 //
 //   bench_menu [--benchmark_filter=Load]
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "engine/core/log.h"
@@ -49,6 +50,33 @@ void BM_MenuSceneLoad(benchmark::State& state) {
   state.counters["ratio"] = ms / kLoadTargetMs;
 }
 BENCHMARK(BM_MenuSceneLoad)->Unit(benchmark::kMillisecond);
+
+// The first menu load of a run of the game: a new world each time, so nothing read by an
+// earlier load of the same files can help.
+void BM_MenuSceneFirstLoad(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<engine::World>();
+    engine::register_scene_files(*w, STUNT_CONTENT_DIR);
+    w->prefs().set_int("GDPRConsentAd", 1);
+    if (!load(*w, "MM", state)) return;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!load(*w, "ZvMainMenu", state)) return;
+    w->frame(kFrame);
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    w.reset();
+    engine::Log::instance().clear();
+    state.ResumeTiming();
+  }
+  const double ms = total / static_cast<double>(state.iterations());
+  state.counters["ms"] = ms;
+  state.counters["target_ms"] = kLoadTargetMs;
+  state.counters["ratio"] = ms / kLoadTargetMs;
+}
+BENCHMARK(BM_MenuSceneFirstLoad)->Unit(benchmark::kMillisecond);
 
 // Frames of a scene after it has settled: 300 frames (5 s), GameMode from the hand-over on
 // with the car driving at full throttle (it is still on its way to the finish when they end).

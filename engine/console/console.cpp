@@ -357,7 +357,9 @@ bool Console::Impl::execute(const Command& c, std::string& error) {
         error = not_available("window", "window");
         return false;
       }
-      error = ad.window(world, c.words, o);
+      std::string said;
+      error = ad.window(world, c.words, o, said);
+      if (!said.empty()) say(said);
       return error.empty();
     }
     case Verb::Expect: return expect(c, error);
@@ -483,6 +485,7 @@ bool Console::Impl::set(const Command& c, std::string& error) {
         error = "could not set '" + c.ref.text + "'";
         return false;
       }
+      if (p.component) p.component->fields_changed();
       return true;
     }
     case Place::Position:

@@ -62,9 +62,9 @@ struct ConsoleAdapters {
   /// Save the window's picture as a PNG file (desktop build).
   std::function<std::string(World& world, const std::string& path)> screenshot;
   /// Drive the window: its size, SDL mouse, finger and key events (desktop build). `target`
-  /// is the object named by the command's REF, or null.
+  /// is the object named by the command's REF, or null; what it fills into `said` is printed.
   std::function<std::string(World& world, const std::vector<std::string>& words,
-                            GameObject* target)>
+                            GameObject* target, std::string& said)>
       window;
 };
 

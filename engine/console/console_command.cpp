@@ -94,11 +94,13 @@ struct Parser {
       // The window's own input and size (desktop build): the words go to the front end, a
       // REF among them is resolved to the object whose screen position it names.
       c.verb = Verb::Window;
-      if (w.size() < 2) return fail("expected 'window size W H', 'window mouse down|up [REF]', "
-                                    "'window finger down|up N [REF]' or 'window key down|up KEY'");
+      if (w.size() < 2) return fail("expected 'window size W H', 'window rect REF', "
+                                    "'window mouse down|up|move [REF]', "
+                                    "'window finger down|up|move N [REF]', "
+                                    "'window key down|up KEY' or 'window pad ...'");
       for (size_t i = 1; i < w.size(); ++i) c.words.push_back(w[i].text);
-      const bool pointer = w[1].text == "mouse" || w[1].text == "finger";
-      const size_t ref_at = w[1].text == "mouse" ? 3 : 4;
+      const bool pointer = w[1].text == "mouse" || w[1].text == "finger" || w[1].text == "rect";
+      const size_t ref_at = w[1].text == "rect" ? 2 : (w[1].text == "mouse" ? 3 : 4);
       if (pointer && w.size() == ref_at + 1) {
         c.words.pop_back();
         return ref(ref_at);

@@ -44,6 +44,9 @@ class Component {
   virtual void on_disable() {}
   /// Called before the component is freed.
   virtual void on_destroy() {}
+  /// Called after fields were written from outside the class's own code (the console's `set`);
+  /// a component that caches what its fields describe refreshes it here.
+  virtual void fields_changed() {}
 
   /// Return the object this component is attached to.
   GameObject& game_object() const { return *object_; }

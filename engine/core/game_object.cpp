@@ -8,7 +8,16 @@
 
 namespace engine {
 
-GameObject::~GameObject() { world_->unindex(*this); }
+GameObject::~GameObject() {
+  world_->unindex(*this);
+  world_->forget_moved(*this);
+}
+
+void GameObject::track_moves(int delta) {
+  for (GameObject* g = this; g; g = g->parent_) g->tracked_below_ += delta;
+}
+
+void GameObject::note_moved() { world_->note_moved(*this); }
 
 void GameObject::set_name(std::string n) {
   if (n == name_) return;
@@ -103,6 +112,7 @@ Vec3 GameObject::position() const {
 
 void GameObject::set_position(Vec3 p) {
   local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+  moved();
 }
 
 Quat GameObject::rotation() const {
@@ -112,6 +122,7 @@ Quat GameObject::rotation() const {
 void GameObject::set_rotation(Quat q) {
   q = q.normalized();
   local_rotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
+  moved();
 }
 
 void GameObject::look_at(Vec3 target, Vec3 up) {
@@ -143,7 +154,11 @@ void GameObject::set_parent(GameObject* p, bool keep_world_pose) {
     world_->detach_root(this, self);
   }
   if (!self) return;
+  const int tracked = tracked_below_;
+  if (tracked) track_moves(-tracked);  // off the old ancestors
   parent_ = p;
+  if (tracked) track_moves(tracked);   // onto the new ones
+  moved();
   if (p) p->children_.push_back(std::move(self));
   else world_->root_list_of(nullptr).push_back(std::move(self));
   if (keep_world_pose) {
@@ -152,6 +167,7 @@ void GameObject::set_parent(GameObject* p, bool keep_world_pose) {
     Vec3 ps = p ? p->lossy_scale() : Vec3::one();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     local_scale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    moved();
   }
   world_->on_structure_changed();
   world_->activate_changed(*this);

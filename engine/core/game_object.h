@@ -59,13 +59,25 @@ class GameObject {
 
   // Transform.
   Vec3 local_position() const { return local_position_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    moved();
+  }
   Quat local_rotation() const { return local_rotation_; }
-  void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+  void set_local_rotation(Quat q) {
+    local_rotation_ = q.normalized();
+    moved();
+  }
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    moved();
+  }
   Vec3 local_euler_angles() const { return local_rotation_.to_euler(); }
-  void set_local_euler_angles(Vec3 e) { local_rotation_ = Quat::euler(e); }
+  void set_local_euler_angles(Vec3 e) {
+    local_rotation_ = Quat::euler(e);
+    moved();
+  }
   /// Return the world position.
   Vec3 position() const;
   /// Set the world position.
@@ -128,9 +140,20 @@ class GameObject {
   /// Return whether destruction has been requested.
   bool destroy_requested() const { return destroy_requested_; }
 
+  /// Count things at or below this object that must hear of its moves (the physics world counts
+  /// its colliders here); the count follows the object to a new parent. While it is above 0, a
+  /// change of this object's transform or parent puts it on the world's list of moved objects.
+  void track_moves(int delta);
+  /// Return whether something at or below this object tracks its moves.
+  bool moves_tracked() const { return tracked_below_ > 0; }
+
  private:
   friend class World;
   GameObject(World* w, std::string name) : world_(w), name_(std::move(name)) {}
+  void moved() {
+    if (tracked_below_ > 0 && !move_noted_) note_moved();
+  }
+  void note_moved();
 
   World* world_;
   std::string name_;
@@ -149,6 +172,10 @@ class GameObject {
   // position in scene order as of the last re-index.
   uint32_t name_slot_ = 0, tag_slot_ = 0;
   uint32_t order_index_ = 0;
+  // Moves: trackers at or below this object, and this object's place on the moved list.
+  int32_t tracked_below_ = 0;
+  bool move_noted_ = false;
+  uint32_t moved_slot_ = 0;
 };
 
 template <class T>

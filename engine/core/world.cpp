@@ -118,10 +118,14 @@ void World::run_starts() {
                 std::to_string(kMaxStartDepth) +
                 " starts deep; they start next frame (does content copy itself?)");
     }
-    make_live(*c);
+    started_now_.push_back(c);
   }
   in_starts_ = false;
   start_generation_ = 0;
+  // Into the hook lists together, after the pass: starts that create objects would otherwise
+  // have the scene renumbered once per start. No pass runs before this, so nothing is missed.
+  for (Component* c : started_now_) make_live(*c);
+  started_now_.clear();
   pending_starts_.clear();
   pending_starts_.swap(next_starts_);
 }
@@ -487,6 +491,28 @@ void World::unindex(GameObject& o) {
   };
   remove(by_name_, o.name_, o.name_slot_, false);
   if (o.tag_ != "Untagged") remove(by_tag_, o.tag_, o.tag_slot_, true);
+}
+
+void World::note_moved(GameObject& o) {
+  o.move_noted_ = true;
+  o.moved_slot_ = static_cast<uint32_t>(moved_.size());
+  moved_.push_back(&o);
+}
+
+void World::forget_moved(GameObject& o) {
+  if (!o.move_noted_) return;
+  o.move_noted_ = false;
+  if (o.moved_slot_ >= moved_.size() || moved_[o.moved_slot_] != &o) return;
+  GameObject* last = moved_.back();
+  moved_[o.moved_slot_] = last;
+  last->moved_slot_ = o.moved_slot_;
+  moved_.pop_back();
+}
+
+void World::take_moved(std::vector<GameObject*>& out) {
+  out.clear();
+  out.swap(moved_);
+  for (GameObject* o : out) o->move_noted_ = false;
 }
 
 GameObject* World::first_active(const std::vector<GameObject*>& list) const {
@@ -907,6 +933,9 @@ bool World::switch_scene(const std::string& name, std::string* error) {
   }
   last_load_error_.clear();
   unload_scene(active_);
+  // The new scene owes no physics steps of the old one: its steps fall on the same frames
+  // whatever ran before it.
+  accumulator_ = 0;
   active_ = std::move(staging);
   active_name_ = name;
   order_dirty_ = true;

@@ -225,6 +225,12 @@ class World {
   void on_structure_changed() { order_dirty_ = true; }
   void index(GameObject& o);
   void unindex(GameObject& o);
+  void note_moved(GameObject& o);
+  void forget_moved(GameObject& o);
+
+  /// Hand over the objects whose transform or parent changed since the last call, among those
+  /// with something tracking their moves (GameObject::track_moves); each is listed once.
+  void take_moved(std::vector<GameObject*>& out);
   void activate_changed(GameObject& o);
   void set_component_enabled(Component& c, bool on);
   std::vector<std::unique_ptr<GameObject>>& root_list_of(GameObject* o);
@@ -307,6 +313,7 @@ class World {
   // Look-ups: every object of the world by name, and by tag (all but "Untagged"); each object
   // knows its slot. Declared before the objects so that it outlives them.
   std::unordered_map<std::string, std::vector<GameObject*>> by_name_, by_tag_;
+  std::vector<GameObject*> moved_;  // tracked objects moved since the last take_moved
 
   // Objects.
   std::vector<std::unique_ptr<GameObject>> persistent_;
@@ -319,6 +326,7 @@ class World {
   HookList fixed_list_{{}, Component::kHookFixed};
   bool lists_dirty_ = false;  // some listed component stopped being live
   std::vector<Component*> pending_starts_;
+  std::vector<Component*> started_now_;  // started in this pass, not yet in the hook lists
   std::vector<Component*> next_starts_;  // woken too many starts deep: they begin next frame
   bool in_starts_ = false;
   uint8_t start_generation_ = 0;  // of the start running now

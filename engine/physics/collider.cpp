@@ -36,6 +36,10 @@ void Collider::on_disable() {
   if (physics_) physics_->remove_collider(*this);
 }
 
+void Collider::fields_changed() {
+  if (physics_) physics_->collider_changed(*this);
+}
+
 void Collider::on_destroy() {
   if (physics_) physics_->collider_destroyed(*this);
 }

@@ -40,6 +40,9 @@ class Collider : public Component {
   void on_enable() override;
   void on_disable() override;
   void on_destroy() override;
+  /// The physics world looks at a collider again when its object or an ancestor moves; code
+  /// that changes is_trigger, center, size or points of a collider in play calls this after.
+  void fields_changed() override;
 
  private:
   friend class PhysicsWorld;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -45,6 +46,18 @@ inline bool is_trigger_object(const btCollisionObject* o) {
   return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
+// What the check of a collider whose object moved compares: the state it was last placed from.
+struct ColliderWatch {
+  const Collider* collider = nullptr;
+  const GameObject* go = nullptr;
+  const GameObject* parent = nullptr;
+  Vec3 position{}, scale{}, center{}, size{};
+  Quat rotation{};
+  int kind = 0;
+  int depth = -1;  // -1: check fully; 0: own pose irrelevant; 1: own pose; 2: whole chain
+  bool trigger = false;
+};
+
 struct ColliderState {
   Collider* collider = nullptr;
   const GameObject* go = nullptr;  // the collider's object (fixed for its life)
@@ -59,6 +72,9 @@ struct ColliderState {
   btTransform local{btTransform::getIdentity()};  // shape pose relative to the owner object
   bool in_world = false;
   bool placed = false;  // local and chain are current
+  ColliderWatch watch;
+  bool to_resolve = false;  // queued: its body may have changed
+  bool to_check = false;    // queued: its object, an ancestor or its fields may have changed
 };
 
 struct BodyState {
@@ -115,30 +131,20 @@ struct EngineFilter : public btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
-// What the per-step check of one collider compares, kept in one dense array so that the common
-// case (nothing changed) touches little memory.
-struct ColliderWatch {
-  ColliderState* cs = nullptr;
-  const Collider* collider = nullptr;
-  const GameObject* go = nullptr;
-  const GameObject* parent = nullptr;
-  Vec3 position{}, scale{}, center{}, size{};
-  Quat rotation{};
-  int kind = 0;
-  int depth = -1;  // -1: check fully; 0: own pose irrelevant; 1: own pose; 2: whole chain
-  bool trigger = false;
-};
-
 struct PhysicsWorld::Impl {
   World* world = nullptr;
   EngineFilter filter;  // outlives the Bullet world that points to it
   bullet::Setup setup;
   std::vector<BodyState*> bodies;          // registration order (determinism)
   std::vector<ColliderState*> colliders;   // registration order
-  std::vector<ColliderWatch> watch;        // parallel to colliders
+  // What the next sync looks at: colliders whose body may differ, colliders whose placement or
+  // shape may differ (found from the world's moved objects, registrations and field changes).
+  std::vector<ColliderState*> resolve_queue, check_queue;
+  std::vector<GameObject*> moved;
+  std::unordered_set<const GameObject*> body_objects;  // objects holding a simulated body
   std::vector<std::unique_ptr<BodyState>> body_store;
   std::vector<std::unique_ptr<ColliderState>> collider_store;
-  bool structure_dirty = true;
+  bool structure_dirty = true;  // something is queued that a raycast or listener must see
   std::vector<ContactPair> overlaps;  // sorted by key
   std::vector<ContactPair> touching;  // sorted by key
   std::vector<PendingReport> pending;
@@ -169,7 +175,12 @@ struct PhysicsWorld::Impl {
   void remove_body_from_world(BodyState& bs);
   void detach_collider(ColliderState& cs);
   void sync();
-  void refresh_watch(size_t i);
+  void refresh_watch(ColliderState& cs);
+  void check(ColliderState& cs);
+  void queue_check(ColliderState& cs);
+  void queue_resolve(ColliderState& cs);
+  void queue_below(const GameObject& o, bool resolve, bool tracked_only);
+  void unqueue(ColliderState& cs);
   void pre_step(float dt);
   void post_step(float dt);
   void collect_contacts();

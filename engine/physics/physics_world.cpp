@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -145,23 +146,41 @@ void PhysicsWorld::remove_pre_step(uint64_t id) {
 void PhysicsWorld::sync() { impl_->sync(); }
 
 void PhysicsWorld::step(float dt) {
+  // When measured: the whole step, Bullet's own step, and the game's hooks inside the step (the
+  // pre-step listeners and the reports); the rest is this layer's own work.
+  using clock = std::chrono::steady_clock;
+  auto now = [this] { return measure_ ? clock::now() : clock::time_point{}; };
+  const clock::time_point t0 = now();
   Impl& m = *impl_;
   m.in_step = true;
   m.sync();
+  const clock::time_point l0 = now();
   for (size_t i = 0; i < m.listeners.size(); ++i) {
     if (m.listeners[i].fn) {
       auto fn = m.listeners[i].fn;  // the listener may remove itself
       fn(dt);
     }
   }
+  const clock::time_point l1 = now();
   std::erase_if(m.listeners, [](const Impl::Listener& l) { return !l.fn; });
   if (m.structure_dirty) m.sync();  // a listener switched something on or off
   m.pre_step(dt);
+  const clock::time_point b0 = now();
   m.dw().stepSimulation(dt, 0, dt);
+  const clock::time_point b1 = now();
   m.post_step(dt);
   m.in_step = false;
   m.collect_contacts();
+  const clock::time_point f0 = now();
   m.flush();
+  if (measure_) {
+    const clock::time_point f1 = clock::now();
+    auto sec = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    times_.total += sec(f1 - t0);
+    times_.bullet += sec(b1 - b0);
+    times_.hooks += sec(l1 - l0) + sec(f1 - f0);
+    ++times_.steps;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,6 +197,8 @@ void PhysicsWorld::add_body(RigidBody& b) {
   b.physics_ = this;
   m.bodies.push_back(bs.get());
   m.body_store.push_back(std::move(bs));
+  m.body_objects.insert(&b.game_object());
+  m.queue_below(b.game_object(), true, false);  // its colliders may become its parts
   m.structure_dirty = true;
 }
 
@@ -204,8 +225,12 @@ void PhysicsWorld::remove_body(RigidBody& b) {
     cs->placed = false;
   }
   b.state_ = nullptr;
+  m.body_objects.erase(&b.game_object());
+  for (BodyState* other : m.bodies)  // another body on the same object keeps it listed
+    if (other != bs && &other->body->game_object() == &b.game_object()) m.body_objects.insert(&b.game_object());
   std::erase(m.bodies, bs);
   std::erase_if(m.body_store, [bs](auto& p) { return p.get() == bs; });
+  m.queue_below(b.game_object(), true, false);  // its colliders find another body or none
   m.structure_dirty = true;
 }
 
@@ -221,11 +246,16 @@ void PhysicsWorld::add_collider(Collider& c) {
   else cs->kind = 0;
   c.state_ = cs.get();
   c.physics_ = this;
-  m.colliders.push_back(cs.get());
-  m.watch.push_back({});
-  m.watch.back().cs = cs.get();
+  ColliderState* raw = cs.get();
+  m.colliders.push_back(raw);
   m.collider_store.push_back(std::move(cs));
+  c.game_object().track_moves(1);
+  m.queue_resolve(*raw);
   m.structure_dirty = true;
+}
+
+void PhysicsWorld::collider_changed(Collider& c) {
+  if (c.state_ && c.physics_ == this) impl_->queue_check(*c.state_);
 }
 
 void PhysicsWorld::remove_collider(Collider& c) {
@@ -233,6 +263,8 @@ void PhysicsWorld::remove_collider(Collider& c) {
   ColliderState* cs = c.state_;
   if (!cs) return;
   m.detach_collider(*cs);
+  m.unqueue(*cs);
+  const_cast<GameObject*>(cs->go)->track_moves(-1);
   if (cs->in_world && cs->object) m.dw().removeCollisionObject(cs->object.get());
   cs->in_world = false;
   m.drop_pairs_of(&c);
@@ -242,7 +274,6 @@ void PhysicsWorld::remove_collider(Collider& c) {
   for (size_t i = 0; i < m.colliders.size(); ++i) {
     if (m.colliders[i] != cs) continue;
     m.colliders.erase(m.colliders.begin() + static_cast<std::ptrdiff_t>(i));
-    m.watch.erase(m.watch.begin() + static_cast<std::ptrdiff_t>(i));
     break;
   }
   std::erase_if(m.collider_store, [cs](auto& p) { return p.get() == cs; });
@@ -506,84 +537,60 @@ void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
   if (rejoin && bs.in_world) add_body_to_world(bs);
 }
 
+void PhysicsWorld::Impl::queue_resolve(ColliderState& cs) {
+  if (cs.to_resolve) return;
+  cs.to_resolve = true;
+  resolve_queue.push_back(&cs);
+}
+
+void PhysicsWorld::Impl::queue_check(ColliderState& cs) {
+  if (cs.to_check) return;
+  cs.to_check = true;
+  check_queue.push_back(&cs);
+}
+
+void PhysicsWorld::Impl::unqueue(ColliderState& cs) {
+  if (cs.to_resolve) std::erase(resolve_queue, &cs);
+  if (cs.to_check) std::erase(check_queue, &cs);
+  cs.to_resolve = cs.to_check = false;
+}
+
+void PhysicsWorld::Impl::queue_below(const GameObject& o, bool resolve, bool tracked_only) {
+  if (tracked_only && !o.moves_tracked()) return;
+  // Below a body every collider is placed relative to its body, and the body's own moves are
+  // handled with the bodies: a move from above changes none of their placements.
+  if (!resolve && body_objects.count(&o)) return;
+  for (auto& comp : o.components()) {
+    auto* c = dynamic_cast<Collider*>(comp.get());
+    if (!c || !c->state_) continue;
+    if (resolve) queue_resolve(*c->state_);
+    else queue_check(*c->state_);
+  }
+  for (size_t i = 0; i < o.child_count(); ++i) queue_below(*o.child(i), resolve, tracked_only);
+}
+
 void PhysicsWorld::Impl::sync() {
-  // 1. Who belongs to which body. After such a change every collider is checked in full.
-  bool full = structure_dirty;
-  if (structure_dirty) {
-    structure_dirty = false;
-    for (ColliderState* cs : colliders) resolve_owner(*cs);
+  // 0. What changed: the objects moved or re-parented since the last sync (every collider's
+  // object and its ancestors are tracked), new colliders, bodies that came or went.
+  structure_dirty = false;
+  world->take_moved(moved);
+  for (GameObject* o : moved) queue_below(*o, false, true);
+  // 1. Who belongs to which body.
+  for (size_t k = 0; k < resolve_queue.size(); ++k) {
+    ColliderState* cs = resolve_queue[k];
+    cs->to_resolve = false;
+    resolve_owner(*cs);
+    cs->watch.depth = -1;  // placed afresh below
+    queue_check(*cs);
   }
-  // 2. Shapes and placements of colliders. Most are unchanged: that check reads a dense
-  // array and two cache lines per collider, fetched ahead.
-  const size_t count = colliders.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + 6 < count) {
-      __builtin_prefetch(watch[i + 6].collider);
-      __builtin_prefetch(watch[i + 6].go);
-    }
-    const ColliderWatch& w = watch[i];
-    ColliderState* cs = w.cs;
-    if (w.depth >= 0 && !full) {
-      const Collider& c = *w.collider;
-      bool same = c.center == w.center && c.is_trigger == w.trigger &&
-                  (w.kind == 0 ? static_cast<const BoxCollider&>(c).size == w.size
-                               : static_cast<const WedgeCollider&>(c).size == w.size);
-      if (same && w.depth >= 1) {
-        const GameObject* g = w.go;
-        same = g->parent() == w.parent && g->local_position() == w.position &&
-               g->local_rotation() == w.rotation && g->local_scale() == w.scale;
-        if (same && w.depth == 2) same = chain_matches(g, owner_object(*cs), cs->chain);
-      }
-      if (same) continue;
-    }
-    Collider& c = *cs->collider;
-    const GameObject* obj = cs->go;
-    if (cs->placed && cs->shape && c.center == cs->key.center && c.is_trigger == cs->key.trigger &&
-        cs->kind == 2) {
-      // Hulls: the points decide.
-      const auto& pts = static_cast<MeshCollider&>(c).points;
-      if (pts.size() == cs->key.point_count && hash_points(pts) == cs->key.point_hash &&
-          chain_matches(obj, owner_object(*cs), cs->chain))
-        continue;
-    }
-    ShapeKey key;
-    key.kind = cs->kind;
-    key.center = c.center;
-    key.trigger = c.is_trigger;
-    key.scale = cs->key.scale;  // changes only with the chain
-    if (cs->kind == 0) {
-      key.size = static_cast<BoxCollider&>(c).size;
-    } else if (cs->kind == 1) {
-      key.size = static_cast<WedgeCollider&>(c).size;
-    } else {
-      const auto& pts = static_cast<MeshCollider&>(c).points;
-      key.point_count = pts.size();
-      key.point_hash = hash_points(pts);
-    }
-    bool moved = !cs->placed || !chain_matches(obj, owner_object(*cs), cs->chain);
-    if (!moved && key == cs->key && cs->shape) continue;
-    // Re-parented, or a part that became a trigger: the body it belongs to may differ.
-    if (cs->placed) resolve_owner(*cs);
-    Vec3 p, s;
-    Quat q;
-    relative_pose(obj, owner_object(*cs), cs->chain, p, q, s);
-    key.scale = s;
-    if (!(key == cs->key) || !cs->shape) rebuild_shape(*cs, s);
-    cs->key = key;
-    cs->placed = true;
-    Vec3 center = checked(c.center, Vec3{}, c, "center");
-    if (!finite3(p) || !finite3(s) || !std::isfinite(q.x + q.y + q.z + q.w)) {
-      log_error("physics: " + obj->path() + " has a non-finite transform; its collider is left out");
-      cs->key = key;
-      cs->placed = true;
-      refresh_watch(i);
-      continue;
-    }
-    cs->local = to_bt(p + q * mul3(center, s), q);
-    if (cs->owner && cs->part_index >= 0) cs->owner->shape_dirty = true;
-    else place_static(*cs);
-    refresh_watch(i);
+  resolve_queue.clear();
+  // 2. Shapes and placements of the colliders that may have changed.
+  for (size_t k = 0; k < check_queue.size(); ++k) {
+    ColliderState* cs = check_queue[k];
+    cs->to_check = false;
+    check(*cs);
   }
+  check_queue.clear();
   // 3. Bodies: shapes, settings, teleports.
   for (BodyState* bs : bodies) {
     RigidBody& b = *bs->body;
@@ -621,9 +628,71 @@ void PhysicsWorld::Impl::sync() {
   graveyard.clear();
 }
 
-void PhysicsWorld::Impl::refresh_watch(size_t i) {
-  ColliderWatch& w = watch[i];
-  ColliderState& cs = *w.cs;
+void PhysicsWorld::Impl::check(ColliderState& state) {
+  ColliderState* cs = &state;
+  const ColliderWatch& w = cs->watch;
+  if (w.depth >= 0) {
+    const Collider& c = *w.collider;
+    bool same = c.center == w.center && c.is_trigger == w.trigger &&
+                (w.kind == 0 ? static_cast<const BoxCollider&>(c).size == w.size
+                             : static_cast<const WedgeCollider&>(c).size == w.size);
+    if (same && w.depth >= 1) {
+      const GameObject* g = w.go;
+      same = g->parent() == w.parent && g->local_position() == w.position &&
+             g->local_rotation() == w.rotation && g->local_scale() == w.scale;
+      if (same && w.depth == 2) same = chain_matches(g, owner_object(*cs), cs->chain);
+    }
+    if (same) return;
+  }
+  Collider& c = *cs->collider;
+  const GameObject* obj = cs->go;
+  if (cs->placed && cs->shape && c.center == cs->key.center && c.is_trigger == cs->key.trigger &&
+      cs->kind == 2) {
+    // Hulls: the points decide.
+    const auto& pts = static_cast<MeshCollider&>(c).points;
+    if (pts.size() == cs->key.point_count && hash_points(pts) == cs->key.point_hash &&
+        chain_matches(obj, owner_object(*cs), cs->chain))
+      return;
+  }
+  ShapeKey key;
+  key.kind = cs->kind;
+  key.center = c.center;
+  key.trigger = c.is_trigger;
+  key.scale = cs->key.scale;  // changes only with the chain
+  if (cs->kind == 0) {
+    key.size = static_cast<BoxCollider&>(c).size;
+  } else if (cs->kind == 1) {
+    key.size = static_cast<WedgeCollider&>(c).size;
+  } else {
+    const auto& pts = static_cast<MeshCollider&>(c).points;
+    key.point_count = pts.size();
+    key.point_hash = hash_points(pts);
+  }
+  bool moved_now = !cs->placed || !chain_matches(obj, owner_object(*cs), cs->chain);
+  if (!moved_now && key == cs->key && cs->shape) return;
+  // Re-parented, or a part that became a trigger: the body it belongs to may differ.
+  if (cs->placed) resolve_owner(*cs);
+  Vec3 p, s;
+  Quat q;
+  relative_pose(obj, owner_object(*cs), cs->chain, p, q, s);
+  key.scale = s;
+  if (!(key == cs->key) || !cs->shape) rebuild_shape(*cs, s);
+  cs->key = key;
+  cs->placed = true;
+  Vec3 center = checked(c.center, Vec3{}, c, "center");
+  if (!finite3(p) || !finite3(s) || !std::isfinite(q.x + q.y + q.z + q.w)) {
+    log_error("physics: " + obj->path() + " has a non-finite transform; its collider is left out");
+    refresh_watch(*cs);
+    return;
+  }
+  cs->local = to_bt(p + q * mul3(center, s), q);
+  if (cs->owner && cs->part_index >= 0) cs->owner->shape_dirty = true;
+  else place_static(*cs);
+  refresh_watch(*cs);
+}
+
+void PhysicsWorld::Impl::refresh_watch(ColliderState& cs) {
+  ColliderWatch& w = cs.watch;
   const Collider& c = *cs.collider;
   w.collider = &c;
   w.go = cs.go;

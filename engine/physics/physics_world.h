@@ -4,7 +4,9 @@
 //
 // Order inside one step:
 //   1. bodies and colliders catch up with their objects (teleports, settings, new or removed
-//      colliders, re-parenting);
+//      colliders, re-parenting); a collider is looked at only when it is new, its object or an
+//      ancestor moved or changed parent (the objects tell the world), or fields_changed() was
+//      called on it, so the cost follows what changed, not the size of the level;
 //   2. pre-step listeners run (vehicles cast their wheels and add their forces here);
 //   3. queued forces are applied, the simulation advances, drag and constraints are applied;
 //   4. bodies write their pose back to their objects;
@@ -71,6 +73,17 @@ class PhysicsWorld : public Service {
   /// Bring bodies and colliders up to date with their objects now (done by every step).
   void sync();
 
+  /// Time spent in steps, when measured: the whole step, Bullet's own stepSimulation, and the
+  /// game's code run inside the step (pre-step listeners, trigger and collision reports).
+  struct StepTimes {
+    double total = 0, bullet = 0, hooks = 0;  // seconds
+    uint64_t steps = 0;
+  };
+  /// Measure every step's time from now on (benchmarks); off by default.
+  void measure_steps(bool on) { measure_ = on; }
+  const StepTimes& step_times() const { return times_; }
+  void reset_step_times() { times_ = {}; }
+
   /// Number of bodies simulated.
   size_t body_count() const;
   /// Number of colliders known (enabled on active objects).
@@ -84,6 +97,8 @@ class PhysicsWorld : public Service {
   void add_collider(Collider& c);
   void remove_collider(Collider& c);
   void collider_destroyed(Collider& c);
+  /// A collider's fields (shape, centre, trigger flag) were changed: look at it at the next sync.
+  void collider_changed(Collider& c);
 
   struct Impl;
   /// Return the implementation (engine/physics internals and benchmarks only).
@@ -92,6 +107,8 @@ class PhysicsWorld : public Service {
  private:
   World& world_;
   std::unique_ptr<Impl> impl_;
+  bool measure_ = false;
+  StepTimes times_;
 };
 
 /// Run the trigger-enter hooks of both parties, as a physics step would: the zone's enabled

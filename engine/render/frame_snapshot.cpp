@@ -198,6 +198,7 @@ struct UiWalker {
       element(*ch);
     }
   }
+
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Scene descriptions to objects: create every object and component first, then apply field values, so that
 // references can point anywhere in the scene.
 #include <charconv>
+#include <chrono>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -20,11 +21,20 @@ class Builder {
   }
 
   bool run(GameObject* parent, std::vector<GameObject*>& roots, std::string& err) {
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
     for (const ObjectDesc& r : desc_.roots) {
       GameObject* o = create(r, parent);
       made_roots_.push_back(o);
       roots.push_back(o);
     }
+    const auto t1 = clock::now();
+    create_s = std::chrono::duration<double>(t1 - t0).count();
+    struct Stamp {
+      clock::time_point t;
+      double& out;
+      ~Stamp() { out = std::chrono::duration<double>(clock::now() - t).count(); }
+    } stamp{t1, apply_s};
     for (const Made& m : made_)
       if (!apply(m)) {
         err = err_;
@@ -71,23 +81,26 @@ class Builder {
   bool apply(const Made& m) {
     for (const FieldValue& fv : m.desc->fields) {
       const FieldAccess& f = *fv.field;
-      std::string head = fv.file + ": /" + m.object->path() + ": field '" + f.name + "' of " +
-                         m.desc->cls->name + ": ";
+      // Only a failure needs the message's head (the object's path is a walk to the root).
+      auto head = [&] {
+        return fv.file + ": /" + m.object->path() + ": field '" + f.name + "' of " +
+               m.desc->cls->name + ": ";
+      };
       if (f.is_list) {
         f.resize(m.component, fv.value.size());
         for (size_t i = 0; i < fv.value.size(); ++i) {
           Value v;
           std::string why;
           if (!convert(f, fv.value[i], fv, m.object, v, why))
-            return fail(head + "item " + std::to_string(i) + ": " + why);
+            return fail(head() + "item " + std::to_string(i) + ": " + why);
           if (!f.set(m.component, v, i))
-            return fail(head + "item " + std::to_string(i) + ": " + mismatch(f, v));
+            return fail(head() + "item " + std::to_string(i) + ": " + mismatch(f, v));
         }
       } else {
         Value v;
         std::string why;
-        if (!convert(f, fv.value, fv, m.object, v, why)) return fail(head + why);
-        if (!f.set(m.component, v, 0)) return fail(head + mismatch(f, v));
+        if (!convert(f, fv.value, fv, m.object, v, why)) return fail(head() + why);
+        if (!f.set(m.component, v, 0)) return fail(head() + mismatch(f, v));
       }
     }
     return true;
@@ -135,9 +148,10 @@ class Builder {
     return "the value does not fit a " + std::string(field_kind_name(f.kind)) + " field";
   }
 
-  // The roots absolute paths start from, in lookup order.
-  std::vector<GameObject*> roots_for_paths() const {
-    std::vector<GameObject*> out;
+  // The roots absolute paths start from, in lookup order (fixed while the values are applied).
+  const std::vector<GameObject*>& roots_for_paths() {
+    if (!path_roots_.empty()) return path_roots_;
+    std::vector<GameObject*>& out = path_roots_;
     if (scene_mode_) {
       out = made_roots_;
     } else {
@@ -148,6 +162,7 @@ class Builder {
       if (world_.is_persistent(r)) out.push_back(r);
     return out;
   }
+  std::vector<GameObject*> path_roots_;
 
   GameObject* resolve(const std::string& path, int scope, GameObject* holder, std::string& why) {
     std::vector<std::string> segs;
@@ -361,6 +376,11 @@ class Builder {
     return true;
   }
 
+
+ public:
+  double create_s = 0, apply_s = 0;
+
+ private:
   World& world_;
   const SceneDesc& desc_;
   bool scene_mode_;
@@ -373,7 +393,7 @@ class Builder {
 }  // namespace
 
 bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject* parent,
-                std::vector<GameObject*>& roots, std::string& err) {
+                std::vector<GameObject*>& roots, std::string& err, BuildTimings* timings) {
   Builder b(world, desc, scene_mode);
   bool ok = false;
   try {
@@ -382,6 +402,7 @@ bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject
     err = desc.file + ": unreadable scene data: " + e.what();
     ok = false;
   }
+  if (timings) *timings = BuildTimings{b.create_s, b.apply_s};
   if (!ok) return false;
   // Own colours of materials; a colour set by the game earlier in this run still wins.
   for (const auto& [name, c] : desc.materials) Materials::declare(name, c);

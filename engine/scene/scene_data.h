@@ -64,6 +64,8 @@ class Parser {
                         std::string& err);
   /// Expand a prefab (path relative to the content folder) into one object desc.
   bool parse_prefab(const std::string& prefab_path, SceneDesc& out, std::string& err);
+  /// Return every file read so far with the text it held (the scene file first).
+  const std::vector<std::pair<std::string, std::string>>& files_read() const { return files_read_; }
 
  private:
   struct Ctx {
@@ -88,6 +90,7 @@ class Parser {
   bool fail(const std::string& msg);
 
   std::string content_dir_;
+  std::vector<std::pair<std::string, std::string>> files_read_;
   SceneDesc* scene_ = nullptr;
   std::vector<std::string> prefab_stack_;
   std::map<std::string, std::unique_ptr<Json>> cache_;
@@ -117,7 +120,12 @@ namespace engine::scene {
 /// absolute paths start at its roots, then the persistent ones; otherwise the roots go under
 /// parent (or the active scene) and absolute paths start at the world's roots. The made roots
 /// are appended to roots. False with the error when a value cannot be applied.
+/// Seconds spent creating objects and components, and applying values and references.
+struct BuildTimings {
+  double create = 0;
+  double apply = 0;
+};
 bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject* parent,
-                std::vector<GameObject*>& roots, std::string& err);
+                std::vector<GameObject*>& roots, std::string& err, BuildTimings* timings = nullptr);
 
 }  // namespace engine::scene

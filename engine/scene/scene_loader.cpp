@@ -1,10 +1,10 @@
 #include "engine/scene/scene_loader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -16,25 +16,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
+thread_local SceneLoadTimings g_timings;
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // What one registered scene keeps between its prepare and its build. Prepare may run on a
 // worker thread, build on the main thread; the desc is handed over under the lock.
+//
+// The checked desc of the last load is kept with the text of every file it was made from: a
+// later load reads those files again and, when every text is the same, builds from the kept
+// desc without parsing anything (restarting a level reloads the same scene).
 struct SceneState {
   std::string file;          // path of the scene file, or the display name of a text
   std::string text;          // set for scenes given as text
   bool from_text = false;
   std::string content_dir;
   std::mutex mutex;
-  std::optional<scene::SceneDesc> prepared;
+  std::shared_ptr<const scene::SceneDesc> prepared;
+  std::shared_ptr<const scene::SceneDesc> kept;
+  std::vector<std::pair<std::string, std::string>> kept_files;
 };
 
+bool files_unchanged(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string now;
+  for (const auto& [path, text] : files)
+    if (!scene::read_file(path, now) || now != text) return false;
+  return true;
+}
+
 bool prepare_state(SceneState& st, std::string& err) {
-  scene::SceneDesc desc;
+  const auto t0 = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> lock(st.mutex);
+    if (st.kept && (st.from_text || files_unchanged(st.kept_files))) {
+      st.prepared = st.kept;
+      g_timings = SceneLoadTimings{seconds_since(t0), 0, 0};
+      return true;
+    }
+  }
+  auto desc = std::make_shared<scene::SceneDesc>();
   scene::Parser p(st.content_dir);
-  bool ok = st.from_text ? p.parse_scene_text(st.text, st.file, desc, err)
-                         : p.parse_scene_file(st.file, desc, err);
+  bool ok = st.from_text ? p.parse_scene_text(st.text, st.file, *desc, err)
+                         : p.parse_scene_file(st.file, *desc, err);
   if (!ok) return false;
   std::lock_guard<std::mutex> lock(st.mutex);
-  st.prepared = std::move(desc);
+  st.prepared = desc;
+  st.kept = desc;
+  st.kept_files = p.files_read();
+  g_timings = SceneLoadTimings{seconds_since(t0), 0, 0};
   return true;
 }
 
@@ -42,7 +73,7 @@ SceneSource make_source(std::shared_ptr<SceneState> st) {
   SceneSource src;
   src.prepare = [st](std::string& err) { return prepare_state(*st, err); };
   src.build = [st](World& world, std::string& err) {
-    std::optional<scene::SceneDesc> desc;
+    std::shared_ptr<const scene::SceneDesc> desc;
     {
       std::lock_guard<std::mutex> lock(st->mutex);
       desc.swap(st->prepared);
@@ -53,7 +84,11 @@ SceneSource make_source(std::shared_ptr<SceneState> st) {
       desc.swap(st->prepared);
     }
     std::vector<GameObject*> roots;
-    return scene::build_desc(world, *desc, true, nullptr, roots, err);
+    scene::BuildTimings bt;
+    bool ok = scene::build_desc(world, *desc, true, nullptr, roots, err, &bt);
+    g_timings.build = bt.create;
+    g_timings.resolve = bt.apply;
+    return ok;
   };
   return src;
 }
@@ -79,6 +114,8 @@ std::string default_content_dir(const std::string& path) {
 }
 
 }  // namespace
+
+SceneLoadTimings last_scene_load_timings() { return g_timings; }
 
 bool register_scene_file(World& world, const std::string& path, const std::string& content_dir,
                          std::string& err) {

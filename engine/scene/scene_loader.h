@@ -10,6 +10,17 @@ namespace engine {
 class GameObject;
 class World;
 
+/// Where the time of the last scene load went (seconds): reading and parsing the files with
+/// their prefabs and checks, creating the objects and components, then applying the field values
+/// and resolving the references. The core's wake and the old scene's unload are not in these.
+struct SceneLoadTimings {
+  double parse = 0;
+  double build = 0;
+  double resolve = 0;
+};
+/// Return the timings of the last scene built from a file or text on this thread.
+SceneLoadTimings last_scene_load_timings();
+
 /// Register every content_dir/scenes/*.json under the "name" it declares; return how many were
 /// registered. A file that cannot be read or parsed is registered under its file stem, so that
 /// loading it reports the error; the problem is also logged now.

@@ -55,7 +55,8 @@ bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::stri
     err = path + ": cannot read the scene file";
     return false;
   }
-  return parse_scene_text(text, path, out, err);
+  files_read_.emplace_back(path, text);
+  return parse_scene_text(files_read_.back().second, path, out, err);
 }
 
 bool Parser::parse_scene_text(const std::string& text, const std::string& file, SceneDesc& out,
@@ -281,6 +282,7 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
     why = "cannot read prefab file '" + display + "'";
     return false;
   }
+  files_read_.emplace_back(display, text);
   auto j = std::make_unique<Json>();
   if (!parse_json_text(text, display, *j, why)) return false;
   out = j.get();

@@ -1,8 +1,7 @@
 // Checking JSON values against field kinds, and the file helpers shared by parse and build.
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <limits>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "engine/scene/scene_data.h"
@@ -11,14 +10,26 @@
 namespace engine::scene {
 
 bool read_file(const std::string& path, std::string& out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return false;
+  }
+  // One read of the size the file has; a file that grows meanwhile is read to its end.
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = std::fread(out.data(), 1, out.size(), f);
+  out.resize(got);
+  char buf[4096];
+  while (got == static_cast<size_t>(st.st_size)) {
+    size_t more = std::fread(buf, 1, sizeof buf, f);
+    if (more == 0) break;
+    out.append(buf, more);
+  }
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
 bool parse_json_text(const std::string& text, const std::string& file, Json& out,

@@ -188,6 +188,10 @@ std::vector<GameObject*> pressable_elements(const World& w) {
 
 Reach visibility(const GameObject& o) {
   Reach r;
+  if (!canvas_of(o) && !o.get_component<RectTransform>()) {
+    r.why = "not a UI element (no canvas above it)";
+    return r;
+  }
   if (!shown(o, r)) return r;
   const Hit hit = hit_test(o.world(), r.at);
   // Its own parts and the panels it lies on do not hide it; anything else that catches the

@@ -20,6 +20,9 @@ Component* first_handler(const GameObject& o) {
 
 UiInput::UiInput(World& w) : world_(w) {
   w.add_input_hook([this] { process(); });
+  // A press never outlives its scene: the element it holds is gone, and its address may
+  // already belong to an object of the new scene.
+  w.add_scene_loaded_hook([this](const std::string&) { presses_.clear(); });
 }
 
 void UiInput::add(RectTransform* r) {

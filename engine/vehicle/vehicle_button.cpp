@@ -12,23 +12,25 @@ namespace engine {
 
 std::function<void(bool pressed)> VehicleButton::nitro_hook;
 
-namespace {
 // The UI button on the same object, when there is one, also decides whether this one can be
-// pressed.
-bool ui_interactable(const GameObject& o) {
-  Component* ui = o.get_component(std::string_view("Button"));
-  if (!ui) return true;
-  const ClassInfo* info = ui->class_info();
-  const FieldAccess* f = info ? info->field("interactable") : nullptr;
-  if (!f || f->kind != FieldKind::Bool) return true;
-  Value v = f->get(ui);
+// pressed. Components live as long as their object, so only an added one changes the answer.
+bool VehicleButton::ui_interactable() {
+  const GameObject& o = game_object();
+  if (o.components().size() != ui_components_seen_) {
+    ui_components_seen_ = o.components().size();
+    ui_ = o.get_component(std::string_view("Button"));
+    const ClassInfo* info = ui_ ? ui_->class_info() : nullptr;
+    const FieldAccess* f = info ? info->field("interactable") : nullptr;
+    ui_interactable_ = f && f->kind == FieldKind::Bool ? f : nullptr;
+  }
+  if (!ui_ || !ui_interactable_) return true;
+  Value v = ui_interactable_->get(ui_);
   const bool* b = std::get_if<bool>(&v);
   return !b || *b;
 }
-}  // namespace
 
 void VehicleButton::update() {
-  if (!interactable || !ui_interactable(game_object())) {
+  if (!interactable || !ui_interactable()) {
     pressed = false;
     input = 0;
     return;

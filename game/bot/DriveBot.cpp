@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -39,7 +41,10 @@ bool DriveBot::find_parts() {
     car_ = engine::VehicleController::player(w);
     nitro_button_ = nullptr;
   }
-  if (!path_ || !w.is_live(path_) || !path_->game_object().active_in_hierarchy()) {
+  if ((!path_ || !w.is_live(path_) || !path_->game_object().active_in_hierarchy()) &&
+      w.frame_count() >= next_path_search_) {
+    // Until the level is built there is none; look again a second later, not every step.
+    next_path_search_ = w.frame_count() + 60;
     path_ = nullptr;
     for (DrivePath* p : w.find_components<DrivePath>())
       if (p->game_object().active_in_hierarchy()) {
@@ -53,25 +58,38 @@ bool DriveBot::find_parts() {
         path_ = nullptr;
       }
     }
+    // The level does not move: its path is taken into world space once.
+    pts_.clear();
+    if (path_)
+      for (size_t k = 0; k < path_->size(); ++k) pts_.push_back(path_->world_point(k));
   }
-  if (!nitro_button_ || !nitro_button_->active_in_hierarchy()) {
-    nitro_button_ = nullptr;
+  // The driving controls are looked up once (the scene is large: never search it each step);
+  // their nitro button is pressed only while it is on the screen.
+  if (!controls_ || !w.is_live(controls_)) {
+    controls_ = nullptr;
     for (engine::VehicleControls* vc : w.find_components<engine::VehicleControls>())
-      if (vc->is_active_and_enabled() && vc->nitro) nitro_button_ = &vc->nitro->game_object();
+      if (vc->nitro) {
+        controls_ = vc;
+        break;
+      }
   }
+  nitro_button_ = controls_ && controls_->nitro && w.is_live(controls_->nitro)
+                      ? &controls_->nitro->game_object()
+                      : nullptr;
+  if (nitro_button_ && !nitro_button_->active_in_hierarchy()) nitro_button_ = nullptr;
   if (!car_) problem = "no player car";
   else if (!path_ && problem.empty()) problem = "the level has no DrivePath";
   return car_ && path_;
 }
 
 size_t DriveBot::nearest_segment(Vec3 p, float& along) const {
-  const size_t n = path_->size();
+  const size_t n = pts_.size();
   size_t best = 0;
   float best_d = 1e30f;
   along = 0;
   for (size_t k = 0; k + 1 < n; ++k) {
-    Vec3 a = path_->world_point(k), b = path_->world_point(k + 1);
-    Vec3 ab = b - a;
+    const Vec3& a = pts_[k];
+    Vec3 ab = pts_[k + 1] - a;
     float len2 = engine::dot(ab, ab);
     float t = len2 > 1e-6f ? engine::clamp01(engine::dot(p - a, ab) / len2) : 0;
     Vec3 q = a + ab * t;
@@ -88,10 +106,11 @@ size_t DriveBot::nearest_segment(Vec3 p, float& along) const {
 }
 
 Vec3 DriveBot::point_ahead(size_t seg, float along, float dist) const {
-  const size_t n = path_->size();
+  const size_t n = pts_.size();
   float left = dist + along;
   for (size_t k = seg; k + 1 < n; ++k) {
-    Vec3 a = path_->world_point(k), b = path_->world_point(k + 1);
+    const Vec3& a = pts_[k];
+    const Vec3& b = pts_[k + 1];
     float len = (b - a).length();
     if (left <= len || k + 2 == n) {
       if (len < 1e-6f) return b;
@@ -99,16 +118,16 @@ Vec3 DriveBot::point_ahead(size_t seg, float along, float dist) const {
     }
     left -= len;
   }
-  return path_->world_point(n - 1);
+  return pts_[n - 1];
 }
 
 float DriveBot::speed_for(size_t seg, float along, float v_ms) const {
-  const size_t n = path_->size();
+  const size_t n = pts_.size();
   float want = path_->speeds[seg] / kKmh;
   // A slower stretch ahead: the speed from which the car can still brake down to it in time.
   float dist = -along;
   for (size_t k = seg + 1; k < n && dist < kSpeedHorizon; ++k) {
-    dist += (path_->world_point(k) - path_->world_point(k - 1)).length();
+    dist += (pts_[k] - pts_[k - 1]).length();
     float vk = path_->speeds[k] / kKmh;
     float reach = std::sqrt(vk * vk + 2 * brake_decel * std::max(dist, 0.0f));
     want = std::min(want, reach);
@@ -195,9 +214,32 @@ void DriveBot::drive(float dt) {
   }
 
   const size_t k = seg;
-  if (on_ground == 0) want_nitro_ = path_->air[k] != 0;
-  else want_nitro_ = path_->nitro[k] != 0 && err > 2 && backout_left_ <= 0;
+  if (on_ground == 0) {
+    // In flight the nitro button is the boost aid: it pushes the car on and tips its nose
+    // down a little every step. Held while the nose stays with the flight path, let go when
+    // it dips below it, so the car comes down on its wheels.
+    const Vec3 vel = body->velocity();
+    const float sp = vel.length();
+    const float nose = std::asin(engine::clampf(car.forward().y, -1, 1));
+    const float path_angle = sp > 1 ? std::asin(engine::clampf(vel.y / sp, -1, 1)) : nose;
+    const bool level = nose > path_angle - 6.0f * engine::kDegToRad;
+    want_nitro_ = path_->air[k] != 0 && level;
+  } else {
+    want_nitro_ = path_->nitro[k] != 0 && err > 2 && backout_left_ <= 0;
+  }
   if (on_ground == 0) steer = 0;
+
+  if (trace_) {
+    // A level author's view of the run: STUNT_BOT_TRACE=1 prints the car's way on stderr.
+    trace_left_ -= dt;
+    if (trace_left_ <= 0) {
+      trace_left_ = std::getenv("STUNT_BOT_TRACE")[0] == 'f' ? 0.0f : 0.25f;
+      std::fprintf(stderr,
+                   "bot t=%.2f z=%.1f x=%.2f y=%.2f v=%.0f want=%.0f wheels=%d nitro=%d nose=%.0f\n",
+                   drive_time, pos.z, pos.x, pos.y, v, target, on_ground, want_nitro_ ? 1 : 0,
+                   std::asin(engine::clampf(car.forward().y, -1, 1)) * engine::kRadToDeg);
+    }
+  }
 
   vc.set_input("throttle", throttle);
   vc.set_input("brake", brake);

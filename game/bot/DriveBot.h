@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -19,6 +21,7 @@
 namespace engine {
 class GameObject;
 class VehicleController;
+class VehicleControls;
 }  // namespace engine
 
 namespace game {
@@ -57,11 +60,16 @@ class DriveBot : public engine::Component {
   engine::VehicleController* car_ = nullptr;
   DrivePath* path_ = nullptr;
   engine::GameObject* nitro_button_ = nullptr;
+  engine::VehicleControls* controls_ = nullptr;
+  std::vector<engine::Vec3> pts_;  // the path in world space
+  uint64_t next_path_search_ = 0;
   bool want_nitro_ = false;
   bool finger_down_ = false;
   bool warned_button_ = false;
   float stuck_time_ = 0;   // game seconds crawling while it should drive
   float backout_left_ = 0; // game seconds of reversing left
+  bool trace_ = std::getenv("STUNT_BOT_TRACE") != nullptr;
+  float trace_left_ = 0;
 };
 
 }  // namespace game

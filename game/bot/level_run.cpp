@@ -36,12 +36,12 @@ std::string level_name(int mode, int level, bool time_trial) {
   return n;
 }
 
-int level_count(engine::World& world, int mode) {
-  if (!world.load_scene_now("GameMode")) return 0;
+std::array<int, 3> level_counts(engine::World& world) {
+  if (!world.load_scene_now("GameMode")) return {0, 0, 0};
   GLPlayUI* ui = controller(world);
-  if (!ui) return 0;
-  const auto& lists = mode == 0 ? ui->levels : mode == 1 ? ui->levelsdeadly : ui->levels2;
-  return static_cast<int>(lists.size());
+  if (!ui) return {0, 0, 0};
+  return {static_cast<int>(ui->levels.size()), static_cast<int>(ui->levelsdeadly.size()),
+          static_cast<int>(ui->levels2.size())};
 }
 
 LevelRunResult run_level(engine::World& world, const LevelRunSpec& spec) {

@@ -4,6 +4,7 @@
 // the bot benchmark.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -46,8 +47,9 @@ struct LevelRunResult {
 
 /// Return the name of a mode's level ("stunts 3") as the report prints it.
 std::string level_name(int mode, int level, bool time_trial);
-/// Return the number of levels of a mode in the gameplay scene of the world's content.
-int level_count(engine::World& world, int mode);
+/// Return the number of levels of modes 0, 1 and 2 in the world's gameplay scene (zeros when it
+/// does not load).
+std::array<int, 3> level_counts(engine::World& world);
 /// Drive one level with the bot; the world must have the game's scenes registered.
 LevelRunResult run_level(engine::World& world, const LevelRunSpec& spec);
 /// Return what is wrong with a run, naming its level ("" when nothing): it did not finish, the

@@ -71,7 +71,10 @@ void GCFailScript::update() {
   } else {
     u->rslider = false;
     revivefill->set_fill_amount(0);
-    if (begin_failure(u)) start_routine(levelFail());
+    if (begin_failure(u)) {
+      fill_stats();
+      start_routine(levelFail());
+    }
   }
 }
 
@@ -104,8 +107,14 @@ void GCFailScript::levelfaildelaycall() {
   // One failure per run: a time trial out of time asks every frame, and a run that reached the
   // finish fails no more.
   if (!begin_failure(ui())) return;
-  if (auto* done = live_instance(GCParkingbarScrip::inst, "GCParkingbarScrip")) done->set_stats();
+  fill_stats();
   start_routine(levelFaildelay());
+}
+
+void GCFailScript::fill_stats() {
+  // The failure panel's level, time and stunt labels. Every way to the panel fills them (a
+  // Spidy failure and a run-out offer as well), so it never shows the scene's placeholders.
+  if (auto* done = live_instance(GCParkingbarScrip::inst, "GCParkingbarScrip")) done->set_stats();
 }
 
 void GCFailScript::on_trigger_enter(engine::Collider& other) {
@@ -126,6 +135,7 @@ void GCFailScript::on_trigger_enter(engine::Collider& other) {
     if (!begin_failure(u)) return;
     // Only the driving HUD goes: the failure panel lies on a canvas of its own.
     if (u) set_active_ref(u->zor_canvas, false, *this, "GLPlayUI.zor_canvas");
+    fill_stats();
     start_routine(levelFaildelay());
   }
 }

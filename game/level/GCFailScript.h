@@ -57,6 +57,7 @@ class GCFailScript : public engine::Component {
  private:
   void life_step();
   void write_fail_line(bool delayed);
+  void fill_stats();
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/vehicle/joystick.h"
 #include "game/level/level_refs.h"
+#include "game/vehicle/FixedTouchField.h"
 #include "game/vehicle/ThirdPersonInput.h"
 
 namespace game {
@@ -17,6 +18,14 @@ namespace {
 void show_left_joystick(bool on) {
   ThirdPersonInput* walker = live_instance(ThirdPersonInput::inst, "ThirdPersonInput");
   if (walker && walker->LeftJoystick) walker->LeftJoystick->game_object().set_active(on);
+}
+
+// Once the walker is in the car its controls go for good: left up, the joystick and the touch
+// field would lie over the driving controls' corner of the screen for the rest of the level.
+void hide_walker_controls() {
+  show_left_joystick(false);
+  ThirdPersonInput* walker = gameplay::alive(ThirdPersonInput::inst);
+  if (walker && walker->TouchField) walker->TouchField->game_object().set_active(false);
 }
 
 }  // namespace
@@ -35,6 +44,12 @@ void chk_triggers::on_trigger_enter(engine::Collider& other) {
 void chk_triggers::on_trigger_exit(engine::Collider& other) {
   if (!other.game_object().compare_tag("PickCollider")) return;
   set_active_ref(Interact, false, *this, "Interact");
+  // The walker leaves the zone by getting in (go_in hides it): its controls do not come back.
+  if (!other.game_object().active_in_hierarchy()) {
+    hide_walker_controls();
+    set_active_ref(jump, false, *this, "jump");
+    return;
+  }
   show_left_joystick(true);
   set_active_ref(jump, true, *this, "jump");
 }

@@ -178,4 +178,36 @@ TEST_F(PhysicsTest, AWedgeIsARamp) {
   EXPECT_NEAR(hit.normal.z, -std::sin(std::atan(2.0f / 8.0f)), 0.01f);
 }
 
+TEST_F(PhysicsTest, StaticCollidersFollowTheirObjectsAncestorsAndFieldChanges) {
+  // A platform under a holder: moving the holder, re-parenting, resizing through
+  // fields_changed each show in the next step's raycast.
+  GameObject* holder = world.create_object("holder");
+  world.wake(holder);
+  GameObject* plat = box("plat", {0, 0, 0}, {2, 1, 2}, false, false);
+  plat->set_parent(holder);
+  box("far", {500, 0, 0}, {1, 1, 1}, false, false);  // an untouched one
+  steps(1);
+  RaycastHit hit;
+  auto top_at = [&](float x) {
+    return physics().raycast({x, 10, 0}, {0, -1, 0}, 20, hit) ? hit.point.y : -99.0f;
+  };
+  EXPECT_NEAR(top_at(0), 0.5f, 1e-3f);
+  holder->set_position({0, 3, 0});
+  steps(1);
+  EXPECT_NEAR(top_at(0), 3.5f, 1e-3f);
+  GameObject* other = world.create_object("other");
+  other->set_position({10, 0, 0});
+  world.wake(other);
+  plat->set_parent(other, false);
+  steps(1);
+  EXPECT_NEAR(top_at(10), 0.5f, 1e-3f);
+  EXPECT_EQ(top_at(0), -99.0f);
+  auto* c = plat->get_component<BoxCollider>();
+  c->size = {2, 5, 2};
+  c->fields_changed();
+  steps(1);
+  EXPECT_NEAR(top_at(10), 2.5f, 1e-3f);
+  EXPECT_NEAR(top_at(500), 0.5f, 1e-3f);
+}
+
 }  // namespace

@@ -8,10 +8,12 @@
 
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <thread>
 
 #include "engine/prefs/sqlite_preferences.h"
+#include "game/state/saturating.h"
 #include "tests/prefs/prefs_test_util.h"
 
 using namespace engine;
@@ -67,7 +69,12 @@ void kill_run(int rounds) {
     std::vector<int32_t> reported = write_until_killed(dir.store(), round, moment_us(rng));
     total += reported.size();
 
-    ASSERT_EQ(query(dir.store(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    // A child killed before it created the store (the first round on a busy machine) leaves no
+    // file and reported nothing: the store is made fresh below.
+    if (fs::exists(dir.store()))
+      ASSERT_EQ(query(dir.store(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    else
+      ASSERT_TRUE(reported.empty());
     // No parent connection stays open across the next fork.
     SqlitePreferences prefs(dir.store());
     ASSERT_TRUE(prefs.is_open());
@@ -80,7 +87,63 @@ void kill_run(int rounds) {
 
 TEST(PrefsCrash, EveryReturnedWriteSurvivesSigkill) { kill_run(60); }
 
+// The coin balance under SIGKILL: a child credits the balance again and again (read, add, write,
+// as the game does), telling the parent each balance once its write has returned. After the kill
+// the store holds the last balance told or the one being written, never a torn or older one.
+// Near the top of the int range the credits saturate there.
+int32_t credit_of(int32_t i) { return i % 7 + 1; }
+
+void balance_kill_run(int rounds) {
+  TempDir dir;
+  std::mt19937 rng(20261224);
+  std::uniform_int_distribution<int> moment_us(0, 12000);
+  int new_balance = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int32_t start = 0;
+    {
+      SqlitePreferences prefs(dir.store());
+      start = round % 2 ? std::numeric_limits<int32_t>::max() - 300 : round;
+      prefs.set_int("cashin", start);
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      SqlitePreferences prefs(dir.store());
+      for (int32_t i = 0; i < 1000000; ++i) {
+        int32_t now = game::sat::add(prefs.get_int("cashin"), credit_of(i));
+        prefs.set_int("cashin", now);
+        if (write(fds[1], &now, sizeof now) != sizeof now) _exit(2);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment_us(rng)));
+    kill(pid, SIGKILL);
+    std::vector<int32_t> told;
+    int32_t v;
+    while (read(fds[0], &v, sizeof v) == sizeof v) told.push_back(v);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+
+    const int32_t last = told.empty() ? start : told.back();
+    const int32_t next = game::sat::add(last, credit_of(static_cast<int32_t>(told.size())));
+    SqlitePreferences prefs(dir.store());
+    ASSERT_TRUE(prefs.set_aside_path().empty()) << "a crash made the store look bad";
+    const int32_t stored = prefs.get_int("cashin");
+    ASSERT_TRUE(stored == last || stored == next)
+        << "stored " << stored << ", last told " << last << ", next " << next;
+    new_balance += stored == next && next != last;
+  }
+  ::testing::Test::RecordProperty("killed_mid_write", new_balance);
+}
+
+TEST(PrefsCrash, TheBalanceIsTheOldOrTheNewOneAfterSigkill) { balance_kill_run(40); }
+
 // A longer run for occasional use: --gtest_also_run_disabled_tests --gtest_filter=*LongKill*
 TEST(PrefsCrash, DISABLED_LongKillRun) { kill_run(2000); }
+TEST(PrefsCrash, DISABLED_LongKillRunOfTheBalance) { balance_kill_run(2000); }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/prefs/sqlite_preferences.h"
@@ -561,22 +564,49 @@ TEST_F(PrefsStore, AnUnusableFolderKeepsTheGameRunningOnMemoryAndRecovers) {
   EXPECT_EQ(again->get_int("MNum"), 2);
 }
 
+// Root writes into read-only folders, so under root (as in CI) the case runs in a child process
+// that gives root up first: the store's folder and files are handed to that user beforehand.
 TEST_F(PrefsStore, AReadOnlyFolderKeepsTheGameRunningOnMemory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; see the test above";
   {
     auto prefs = open();
     prefs->set_int("cashin", 5);
   }
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  testing::internal::CaptureStderr();
-  {
-    auto prefs = open();
-    prefs->set_int("cashin", 6);
-    prefs->set_int("MNum", 1);
-    EXPECT_EQ(prefs->get_int("cashin"), 6);
-    EXPECT_EQ(prefs->get_int("MNum"), 1);
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(dir.path().c_str(), kNobody, kNobody), 0);
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      ASSERT_EQ(chown(e.path().c_str(), kNobody, kNobody), 0) << e.path();
   }
-  EXPECT_EQ(lines_of(testing::internal::GetCapturedStderr()).size(), 1u);
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  auto child = [&] {
+    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      std::fprintf(stderr, "cannot give up root\n");
+      std::_Exit(2);
+    }
+    // What the store says goes to a file of its own (the death test holds standard error).
+    std::FILE* said = std::tmpfile();
+    const int saved_err = dup(2);
+    if (!said || saved_err < 0 || dup2(fileno(said), 2) < 0) std::_Exit(3);
+    int cashin = 0;
+    int mnum = 0;
+    {
+      auto prefs = open();
+      prefs->set_int("cashin", 6);
+      prefs->set_int("MNum", 1);
+      cashin = prefs->get_int("cashin");
+      mnum = prefs->get_int("MNum");
+    }
+    std::fflush(stderr);
+    dup2(saved_err, 2);
+    std::string text;
+    std::rewind(said);
+    for (int ch; (ch = std::fgetc(said)) != EOF;) text += static_cast<char>(ch);
+    const size_t reports = lines_of(text).size();
+    std::fprintf(stderr, "cashin %d MNum %d reports %zu\n", cashin, mnum, reports);
+    std::_Exit(cashin == 6 && mnum == 1 && reports == 1 ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0), "cashin 6 MNum 1 reports 1");
   fs::permissions(dir.path(), fs::perms::owner_all);
 }
 

@@ -36,6 +36,12 @@ std::string nested(int levels) {
   for (int i = 0; i < levels; ++i) s += "]}";
   return s + "]}";
 }
+// The first half of a real content file, as a disk that filled up mid-write leaves it.
+std::string half_of(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.substr(0, text.size() / 2);
+}
 // A level container inside its own template, or a template holding the controller that copies it.
 std::string copier(const std::string& container, bool controller_inside) {
   std::string ctl = R"({"name": "Ctl", "components": [{"class": "ScnCopier", "fields": {"templates": ["/Levels/L1"], "container": ")" +
@@ -101,6 +107,25 @@ const std::vector<BadCase>& cases() {
        {"field 'on_click'", "'SetActive' takes true or false"}},
       {"binding_bad_target", probe_fields(R"("events": [{"target": "/Gone", "op": "Ping"}])"), {},
        {"field 'events'", "item 0", "'/Gone'"}},
+      {"truncated", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"class": "Sc)", {},
+       {"bad.json:1:", "malformed JSON"}},
+      {"truncated_game_scene", half_of("content/scenes/GameMode.json"), {},
+       {"bad.json:", "malformed JSON"}},
+      {"empty_file", "", {}, {"bad.json", "malformed JSON"}},
+      {"binary_garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 12), {},
+       {"bad.json", "malformed JSON"}},
+      {"nan_literal", probe_fields(R"("speed": NaN)"), {}, {"bad.json", "malformed JSON"}},
+      {"float_beyond_range", probe_fields(R"("speed": 1e400)"), {}, {"bad.json", "number overflow", "'1e400'"}},
+      {"float_beyond_float_range", probe_fields(R"("speed": 1e39)"), {}, {"field 'speed'", "got 1e+39"}},
+      {"vector_beyond_range", probe_fields(R"("offset": [0, -1e400, 0])"), {}, {"bad.json", "number overflow", "'-1e400'"}},
+      {"int_at_2_pow_31", probe_fields(R"("count": 2147483648)"), {}, {"field 'count'", "32-bit"}},
+      {"int_below_range", probe_fields(R"("count": -2147483649)"), {}, {"field 'count'", "32-bit"}},
+      {"int_beyond_float_range", probe_fields(R"("count": 1e400)"), {}, {"bad.json", "number overflow"}},
+      {"objects_not_a_list", R"({"name": "Bad", "objects": {"name": "A"}})", {}, {"bad.json", "\"objects\" must be a list"}},
+      {"name_not_a_string", R"({"name": 5, "objects": []})", {}, {"bad.json", "needs a \"name\" (a non-empty string)"}},
+      {"prefab_includes_itself", R"({"name": "Bad", "objects": [{"prefab": "prefabs/a.json"}]})",
+       {{"prefabs/a.json", R"({"name": "A", "children": [{"prefab": "prefabs/a.json"}]})"}},
+       {"includes itself", "prefabs/a.json -> prefabs/a.json"}},
       {"too_deep", nested(5000), {}, {"bad.json", "nested deeper than 128"}},
       {"deep_value", probe_fields(R"("count": )" + deep_list(200000)), {},
        {"field 'count'", "got a list [[[...]]]"}},
@@ -196,3 +221,30 @@ TEST(BadFilesRegistration, ABrokenFileIsRegisteredUnderItsStemAndReportsOnLoad) 
 }
 
 }  // namespace
+
+TEST(SceneReload, AChangedPrefabIsReadAgainAndABrokenOneFailsTheReload) {
+  fs::path dir = fs::temp_directory_path() / ("stunt_scene_reload_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "prefabs");
+  std::ofstream(dir / "scenes/s.json") << R"({"name": "S", "objects": [{"prefab": "prefabs/p.json"}]})";
+  auto write_prefab = [&](const std::string& count) {
+    std::ofstream(dir / "prefabs/p.json")
+        << R"({"name": "P", "components": [{"class": "ScnProbe", "fields": {"count": )" << count << "}}]}";
+  };
+  World w;
+  ASSERT_EQ(register_scene_files(w, dir.string()), 1);
+  std::string err;
+  // The same size each time: only the text tells the files apart.
+  for (const char* count : {"11", "22", "22", "33"}) {
+    write_prefab(count);
+    ASSERT_TRUE(w.load_scene_now("S", &err)) << err;
+    auto probes = w.find_components<scenetest::ScnProbe>();
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0]->count, std::stoi(count));
+  }
+  write_prefab("\"x\"");
+  EXPECT_FALSE(w.load_scene_now("S", &err));
+  EXPECT_NE(err.find("field 'count'"), std::string::npos) << err;
+  fs::remove_all(dir);
+}

@@ -111,6 +111,7 @@ TEST_F(HitRule, AnElementIsVisibleUnlessSomethingThatTakesPressesLiesAboveIt) {
   EXPECT_TRUE(visibility(*cover).ok);
   hud->set_active(false);
   EXPECT_EQ(visibility(*cover).why, "hidden under /Canvas/HUD");
+  EXPECT_EQ(visibility(*w.create_object("Car")).why, "not a UI element (no canvas above it)");
 }
 
 TEST_F(HitRule, MousePressesFollowTheSameRule) {

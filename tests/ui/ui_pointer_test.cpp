@@ -185,6 +185,22 @@ TEST_F(Pointer, ConsoleSendsEventsStraightToAnObject) {
   EXPECT_EQ(send_pointer_down(*o, e), 1);
 }
 
+TEST_F(Pointer, AFingerHeldThroughASceneLoadReleasesNothingOfTheOldScene) {
+  GameObject* o = element("Area", {100, 100}, {50, 50});
+  o->add_component<Pad>();
+  w.wake(canvas);
+  w.register_scene("Next", SceneSource{nullptr, [](World&, std::string&) { return true; }});
+  auto& in = w.input();
+  in.touches = {{3, {100, 100}}};
+  frame();
+  ASSERT_EQ(w.service<UiInput>().pressed_object(3), o);
+  ASSERT_TRUE(w.load_scene_now("Next"));
+  EXPECT_EQ(w.service<UiInput>().pressed_object(3), nullptr);
+  in.touches.clear();  // the finger lifts over the new scene: nothing of the old one is reached
+  frame();
+  frame();
+}
+
 TEST_F(Pointer, APressedElementThatIsDestroyedGetsNoMoreEvents) {
   GameObject* o = element("Area", {100, 100}, {50, 50});
   auto* pad = o->add_component<Pad>();

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -262,9 +263,12 @@ std::vector<std::string> shrink(const Args& a, uint32_t seed, std::vector<std::s
   int attempts = 0;
   const int kBudget = 400;
   const auto deadline = Clock::now() + std::chrono::minutes(10);
+  // A seed plays in seconds: a candidate still running after two minutes hangs as the seed did.
+  Args quick = a;
+  quick.timeout = std::min(a.timeout, 120.0);
   auto fails_same = [&](const std::vector<std::string>& cand) {
     ++attempts;
-    return run_one(a, seed, &cand, dir, "shrink").what == want.what;
+    return run_one(quick, seed, &cand, dir, "shrink").what == want.what;
   };
   for (size_t chunk = std::max<size_t>(lines.size() / 2, 1); chunk >= 1; chunk /= 2) {
     for (size_t i = 0; i < lines.size() && attempts < kBudget && Clock::now() < deadline;) {

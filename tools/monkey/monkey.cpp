@@ -24,6 +24,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_input.h"
 #include "engine/vehicle/test_track.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -104,6 +105,8 @@ struct Session::Impl {
   game::GCParkingbarScrip* completion = nullptr;
   bool completion_otp = true;
   double stuck_for = 0;
+  std::map<const game::AsyncSceneLoader*, float> loader_bars;
+  int stuck_frames = 0;
   int way_check_countdown = 0;
 
   explicit Impl(Options o) : opt(std::move(o)) {
@@ -240,16 +243,29 @@ struct Session::Impl {
 
   void check_way_on() {
     if (--way_check_countdown > 0) {
-      if (stuck_for > 0) stuck_for += console->frame_dt();
+      if (stuck_for > 0) {
+        stuck_for += console->frame_dt();
+        ++stuck_frames;
+      }
       return;
     }
     way_check_countdown = 10;
     bool way = !reachable_buttons().empty();
-    // A loading screen on its way to the next scene is a timer that leaves the state: its bar
-    // is paced per frame, so at a few frames a second it takes its time.
-    if (!way)
-      for (game::AsyncSceneLoader* l : world->find_components<game::AsyncSceneLoader>())
-        if (l->is_active_and_enabled()) way = true;
+    // A loading screen on its way to the next scene is a timer that leaves the state while its
+    // bar moves at a pace that fills it within the frames allowed (it is paced per frame, so at
+    // a few frames a second it takes its time). A bar held by a time scale near 0 does not
+    // count: that loading never ends.
+    std::map<const game::AsyncSceneLoader*, float> bars;
+    for (game::AsyncSceneLoader* l : world->find_components<game::AsyncSceneLoader>()) {
+      if (!l->is_active_and_enabled() || !l->slider) continue;
+      const float v = l->slider->value();
+      auto before = loader_bars.find(l);
+      if (before != loader_bars.end() &&
+          v - before->second >= 10.0f * 2.0f / static_cast<float>(opt.stuck_frames))
+        way = true;
+      bars[l] = v;
+    }
+    loader_bars = std::move(bars);
     if (!way) {
       if (engine::GameObject* car = world->find_with_tag("Player")) {
         auto* vc = car->get_component<engine::VehicleController>();
@@ -258,11 +274,16 @@ struct Session::Impl {
     }
     if (way) {
       stuck_for = 0;
+      stuck_frames = 0;
       return;
     }
     stuck_for += console->frame_dt();
-    if (stuck_for > opt.stuck_seconds)
-      fail("no way on", "no reachable button and no car to drive for " + num(stuck_for) + " s");
+    ++stuck_frames;
+    // Both long and many frames: waits counted in frames (the loading bars) take longer at a
+    // low frame rate, waits in game time take longer in slow motion.
+    if (stuck_for > opt.stuck_seconds && stuck_frames > opt.stuck_frames)
+      fail("no way on", "no reachable button and no car to drive for " + num(stuck_for) + " s (" +
+                            std::to_string(stuck_frames) + " frames)");
   }
 
   // ---- what a player could do now ----

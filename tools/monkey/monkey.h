@@ -27,10 +27,12 @@ struct Options {
   /// Data folder of the run's preference store (fresh, removed by the caller).
   std::string data_dir;
   /// Also check that the player is never left without a way on (no reachable button and no car
-  /// to drive) for longer than `stuck_seconds` of real time: the longest wait of the game, the
-  /// 7 s before the reward panel, lasts 35 s in the slowest motion (0.2).
+  /// to drive) for longer than `stuck_seconds` of real time and `stuck_frames` frames: the
+  /// longest wait in game time, the 7 s before the reward panel, lasts 35 s in the slowest
+  /// motion (0.2); the loading bars count frames.
   bool way_on = false;
   double stuck_seconds = 60;
+  int stuck_frames = 2400;
   /// A fault planted to check the monkey itself: a frame longer than 0.3 s breaks an invariant.
   bool planted_fault = false;
   /// Called with each line once it has run (the driver appends it to the seed's script file).

@@ -96,7 +96,7 @@ uniform vec3 u_horizon;
 out vec4 frag;
 void main() {
   vec3 d = normalize(u_forward + v_ndc.x * u_tan.x * u_right + v_ndc.y * u_tan.y * u_up);
-  float t = smoothstep(0.0, 0.22, d.y);
+  float t = smoothstep(0.0, 0.22, d.y);  // kSkyGradientTop
   frag = vec4(mix(u_horizon, u_top, t), 1.0);
 }
 )";
@@ -215,6 +215,31 @@ std::vector<Vertex> make_sphere() {
   return v;
 }
 
+// The gradient of kSkyFs is the sky colour once a view direction rises this high.
+constexpr float kSkyGradientTop = 0.22f;
+
+// Return how many rows from the bottom of the picture can show the sky's gradient: every row
+// above them looks higher than kSkyGradientTop at both of its ends. A camera rolled sideways
+// gets the whole picture.
+int sky_rows(const FrameSnapshot& s, Vec3 fwd, Vec3 right, Vec3 up, float tx, float ty) {
+  if (std::fabs(right.y) > 0.02f) return s.height;
+  auto rises = [&](float ndc_y) {
+    for (float x : {-1.0f, 1.0f}) {
+      Vec3 d = (fwd + right * (x * tx) + up * (ndc_y * ty)).normalized();
+      if (d.y < kSkyGradientTop) return false;
+    }
+    return true;
+  };
+  if (rises(-1)) return 0;
+  if (!rises(1)) return s.height;
+  float lo = -1, hi = 1;  // lo does not rise, hi does
+  for (int i = 0; i < 20; ++i) {
+    float mid = (lo + hi) * 0.5f;
+    (rises(mid) ? hi : lo) = mid;
+  }
+  return std::min(s.height, static_cast<int>(std::ceil((hi * 0.5f + 0.5f) * s.height)) + 1);
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -231,8 +256,10 @@ struct GlRenderer::Impl {
 
   GLint loc(GLuint p, const char* n) { return glGetUniformLocation(p, n); }
 
+  bool shadow_failed = false;  // said once; the game then draws without shadows
+
   void ensure_shadow_map(int size) {
-    if (size == shadow_size) return;
+    if (size == shadow_size || (shadow_failed && size > 0)) return;
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     shadow_tex = shadow_fbo = 0;
@@ -261,7 +288,8 @@ struct GlRenderer::Impl {
       glDeleteTextures(1, &shadow_tex);
       glDeleteFramebuffers(1, &shadow_fbo);
       shadow_tex = shadow_fbo = 0;
-      shadow_size = -1;
+      shadow_size = 0;
+      shadow_failed = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
@@ -382,7 +410,7 @@ void GlRenderer::draw(const FrameSnapshot& s) {
   }
 
   glViewport(0, 0, s.width, s.height);
-  glClearColor(s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b, 1);
+  glClearColor(s.sky_top.r, s.sky_top.g, s.sky_top.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -424,7 +452,15 @@ void GlRenderer::draw(const FrameSnapshot& s) {
       glUniform3f(m.loc(m.sky_prog, "u_top"), s.sky_top.r, s.sky_top.g, s.sky_top.b);
       glUniform3f(m.loc(m.sky_prog, "u_horizon"), s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b);
       glBindVertexArray(m.sky_vao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      // Above the rows where the gradient reaches the sky colour the clear colour already is
+      // the sky: only the band below pays for the gradient.
+      const int rows = sky_rows(s, fwd, right, up, t * aspect, t);
+      if (rows < s.height) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, s.width, rows);
+      }
+      if (rows > 0) glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDisable(GL_SCISSOR_TEST);
       ++calls;
       glDepthFunc(GL_LESS);
       glUseProgram(m.mesh_prog);

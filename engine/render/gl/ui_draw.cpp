@@ -27,7 +27,11 @@ void star(ImDrawList& l, ImVec2 c, float r, ImU32 col, bool outline, float thick
     l.AddPolyline(pts, 10, col, ImDrawFlags_Closed, thick);
     return;
   }
+  // A fan of triangles; their own edge smoothing would show as seams inside the star.
+  const ImDrawListFlags flags = l.Flags;
+  l.Flags &= ~ImDrawListFlags_AntiAliasedFill;
   for (int i = 0; i < 10; ++i) l.AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], col);
+  l.Flags = flags;
 }
 
 void heart(ImDrawList& l, ImVec2 c, float r, ImU32 col) {
@@ -50,7 +54,7 @@ void pie(ImDrawList& l, ImVec2 c, float r, float fill, ImU32 col) {
   l.PathFillConvex(col);
 }
 
-void image(ImDrawList& l, const UiCommand& u, float scale) {
+void image(ImDrawList& l, const UiCommand& u, float scale, float screen_w, float screen_h) {
   ImVec2 a(u.x0, u.y0), b(u.x1, u.y1);
   const float w = u.x1 - u.x0, h = u.y1 - u.y0;
   if (w <= 0 || h <= 0) return;
@@ -73,6 +77,11 @@ void image(ImDrawList& l, const UiCommand& u, float scale) {
       break;
     }
     case UiShape::Panel: {
+      // A panel that fills the window is a backdrop: square, without a frame.
+      if (u.x0 <= 0.5f && u.y0 <= 0.5f && u.x1 >= screen_w - 0.5f && u.y1 >= screen_h - 0.5f) {
+        l.AddRectFilled(a, b, col);
+        break;
+      }
       float round = std::min(r * 0.3f, 18.0f * scale);
       l.AddRectFilled(a, b, col, round);
       l.AddRect(a, b, rgba(u.color, 1.4f), round, 0, std::max(1.0f, 3.0f * scale));
@@ -216,7 +225,9 @@ void text(ImDrawList& l, const UiCommand& u, ImFont* font) {
 void draw_ui(const FrameSnapshot& s, ImDrawList& list, ImFont* font) {
   for (const UiCommand& u : s.ui) {
     switch (u.kind) {
-      case UiCommand::Kind::Image: image(list, u, s.ui_scale); break;
+      case UiCommand::Kind::Image:
+        image(list, u, s.ui_scale, static_cast<float>(s.width), static_cast<float>(s.height));
+        break;
       case UiCommand::Kind::SliderTrack: slider(list, u, s.ui_scale); break;
       case UiCommand::Kind::SpeedLines: speed_lines(list, u); break;
       case UiCommand::Kind::Text: text(list, u, font); break;

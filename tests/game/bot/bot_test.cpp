@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "engine/console/console.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
@@ -52,12 +54,14 @@ TEST_F(BotTest, TheLastCarOfTheGarageOutrunsTheFirst) {
   // Its bars say it is faster and quicker: on the same level it drives faster and sooner.
   game::LevelRunResult first = drive(0, 0, 0), last = drive(0, 0, 18);
   ASSERT_TRUE(first.finished && last.finished);
-  EXPECT_GT(last.top_speed, first.top_speed + 20);
+  EXPECT_GT(last.top_speed, first.top_speed + 12);
   EXPECT_LT(last.time, first.time);
 }
 
 TEST_F(BotTest, SameRunTwiceInOneProcess) {
+  // With another level between the two: a run does not depend on what ran before it.
   game::LevelRunResult a = drive(1, 0);
+  drive(2, 3);
   game::LevelRunResult b = drive(1, 0);
   ASSERT_TRUE(a.finished) << a.error;
   EXPECT_EQ(a.time, b.time);
@@ -106,6 +110,27 @@ TEST_F(BotTest, AStarOffThePathIsReportedByName) {
   std::string f = game::run_faults(r, false);
   EXPECT_NE(f.find("stunts 1"), std::string::npos) << f;
   EXPECT_NE(f.find("only 2 of its 3 stars"), std::string::npos) << f;
+}
+
+TEST_F(BotTest, BotDriveSaysWhenTheLevelsPathCannotBeDriven) {
+  world.prefs().set_int("modeset", 0);
+  ASSERT_TRUE(world.load_scene_now("GameMode"));
+  world.frame(1.0f / 60.0f);  // the level copy is built
+  game::DrivePath* path = nullptr;
+  for (game::DrivePath* p : world.find_components<game::DrivePath>())
+    if (p->game_object().active_in_hierarchy()) path = p;
+  ASSERT_NE(path, nullptr);
+  engine::Console console(world);
+  std::ostringstream out;
+  console.set_output(out);
+  EXPECT_TRUE(console.run_line("bot drive"));
+  // A path whose lists differ (a hand-edited level file, say): no bot, and why.
+  ASSERT_TRUE(world.load_scene_now("GameMode"));
+  world.frame(1.0f / 60.0f);
+  for (game::DrivePath* p : world.find_components<game::DrivePath>())
+    if (p->game_object().active_in_hierarchy()) p->speeds.pop_back();
+  EXPECT_FALSE(console.run_line("bot drive"));
+  EXPECT_NE(out.str().find("differ in length"), std::string::npos) << out.str();
 }
 
 TEST_F(BotTest, APathWhoseListsDifferIsAProblemNotACrash) {

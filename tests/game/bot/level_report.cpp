@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -185,13 +186,14 @@ int main(int argc, char** argv) {
   {
     engine::World world;
     engine::register_scene_files(world, content);
+    const std::array<int, 3> counts = game::level_counts(world);
     for (const std::string& m : modes) {
       int mode = m == "stunts" ? 0 : (m == "deadly" || m == "trial") ? 1 : m == "mega" ? 2 : -1;
       if (mode < 0) {
         std::cerr << "level_report: unknown mode '" << m << "' (stunts, deadly, trial, mega)\n";
         return 2;
       }
-      int n = game::level_count(world, mode);
+      int n = counts[mode];
       if (n == 0) {
         std::cerr << "level_report: the gameplay scene of " << content << " has no " << m
                   << " levels\n";
@@ -232,7 +234,7 @@ int main(int argc, char** argv) {
         engine::World world;
         engine::register_scene_files(world, content);
         for (size_t k = w; k < list.size(); k += jobs)
-          std::fprintf(out, "%zu %s\n", k, encode(run_job(world, list[k])).c_str());
+          std::fprintf(out, "%zu %s\n", k, encode(run_job(world, list[k])).c_str()), std::fflush(out);
         std::fclose(out);
         std::_Exit(0);
       }
@@ -275,8 +277,24 @@ int main(int argc, char** argv) {
   for (const std::string& p : problems) std::cout << "FAULT " << p << "\n";
   std::cout << rows.size() << " runs, " << bad << " with faults\n";
   if (!markdown.empty()) {
+    // The file's own text stays; everything after the marker is the report.
+    const std::string marker = "<!-- level report: written by `make levels`, do not edit below -->";
+    std::string head;
+    {
+      std::ifstream in(markdown);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      head = ss.str();
+      auto at = head.find(marker);
+      if (at != std::string::npos) head.resize(at);
+      else if (!head.empty() && head.back() != '\n') head += "\n";
+    }
     std::ofstream md(markdown);
+    md << head << marker << "\n\n";
+    md << rows.size() << " runs, " << bad << " with faults.\n\n";
     md << table(rows, true);
+    for (const std::string& p : problems) md << "\n- fault: " << p;
+    if (!problems.empty()) md << "\n";
   }
   return require && bad > 0 ? 1 : 0;
 }

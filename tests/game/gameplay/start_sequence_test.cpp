@@ -176,6 +176,23 @@ TEST_F(HandOver, WithSkipboolSetEverythingComesOnInTheSameFrame) {
   for (auto* l : ui->carlights) EXPECT_FALSE(l->active_self());
   EXPECT_FALSE(body_of(chosen())->kinematic);
   EXPECT_FALSE(countdown_anim->active_self());
+  // The clip that would have shown the driving HUD and started a bonus timer never plays: the
+  // hand-over brings them itself.
+  EXPECT_TRUE(ui->RcPanel->active_self());
+  EXPECT_FALSE(ui->timerimage->active_self());  // not a bonus level
+}
+
+TEST_F(HandOver, AfterASkipABonusLevelsTimerStartsAsAfterTheCountDown) {
+  start_level();
+  game::keys::bonus_level.set(prefs(), 1);
+  ui->Anicam();
+  w.frame(kFrame);
+  EXPECT_TRUE(ui->RcPanel->active_self());
+  EXPECT_TRUE(ui->timerimage->active_self());
+  EXPECT_TRUE(ui->bonusins->active_self());
+  game_seconds(5.1);
+  EXPECT_FALSE(ui->bonusins->active_self());
+  EXPECT_TRUE(ui->timerbool);
 }
 
 TEST_F(HandOver, WithoutSkipTheCameraWaitsForOff) {

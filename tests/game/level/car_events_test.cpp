@@ -289,7 +289,9 @@ TEST_F(HurdleTest, TheWreckGoesBackSoASecondCrashStripsNothingVisible) {
   events->on_collision_enter(*hurdle_col);
   seconds(2.2);
   ASSERT_EQ(wreck->parent(), car);
-  if (can_reorder_children(car)) EXPECT_EQ(car->child(0), wreck);
+  if (can_reorder_children(car)) {
+    EXPECT_EQ(car->child(0), wreck);
+  }
   EXPECT_FALSE(wreck->active_self());
   EXPECT_EQ(part->parent(), car);
   events->on_collision_enter(*hurdle_col);

@@ -132,11 +132,18 @@ TEST_P(UnlockTable, StoresStarsAdvancesAndUnlocksByMode) {
   }
   EXPECT_EQ(level.get(prefs()), k.level_after);
   EXPECT_EQ(prefs().get_int(k.mark_key), k.mark_after);
-  if (k.tried) EXPECT_EQ(keys::Lvl_try.get(prefs()), 0);
-  if (*k.success) EXPECT_TRUE(logged(k.success)) << k.success;
+  if (k.tried) {
+    EXPECT_EQ(keys::Lvl_try.get(prefs()), 0);
+  }
+  if (*k.success) {
+    EXPECT_TRUE(logged(k.success)) << k.success;
+  }
   // The other unlock marks never move.
-  for (const char* m : {"compare1", "compare", "compare2", "comparetime"})
-    if (std::string(m) != k.mark_key) EXPECT_EQ(prefs().get_int(m), 0) << m;
+  for (const char* m : {"compare1", "compare", "compare2", "comparetime"}) {
+    if (std::string(m) != k.mark_key) {
+      EXPECT_EQ(prefs().get_int(m), 0) << m;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,6 +192,20 @@ TEST_F(CompletionTest, TellsTheControllerWhichLevelWasCompleted) {
   complete();
   EXPECT_EQ(ui->completed_level, 19);
   EXPECT_EQ(keys::level_number1.get(prefs()), 20);
+}
+
+TEST_F(CompletionTest, PastTheEndOfTheListTheBuiltLevelIsLabelledStoredAndUnlocked) {
+  // The stored index lies past the mode's three levels; the start built the last one.
+  keys::level_number1.set(prefs(), 25);
+  ui->completed_level = 2;
+  keys::star.set(prefs(), 2);
+  complete();
+  EXPECT_EQ(done->lvlnumb->text, "3");
+  EXPECT_EQ(prefs().get_int("0star3"), 2);
+  EXPECT_EQ(prefs().get_int("0star26"), 0);
+  EXPECT_EQ(keys::level_number1.get(prefs()), 3);
+  EXPECT_EQ(keys::compare1.get(prefs()), 3);
+  EXPECT_TRUE(logged("Success_Mode_3_2"));
 }
 
 TEST_F(CompletionTest, ANegativeStoredIndexStoresAndUnlocksNothing) {

@@ -23,15 +23,15 @@ struct UnlockCase {
   const char* key;
   const char* list;
   int32_t value;
-  int expected_open;  // with three levels a mode
+  int expected_open;  // with 20 levels in stunts and deadly, 15 in mega ramp
 };
 
 TEST_F(MenuTest, EachModeOpensItsButtonsUpToItsMarkAndNoFurther) {
   const UnlockCase cases[] = {
       {"compare1", "careerLevelNum1", 0, 1},   {"compare1", "careerLevelNum1", 1, 2},
-      {"compare1", "careerLevelNum1", 2, 3},   {"compare1", "careerLevelNum1", 3, 3},
-      {"compare", "careerLevelNum", 0, 1},     {"compare", "careerLevelNum", 99, 3},
-      {"compare2", "careerLevelNum3", 2, 3},   {"compare2", "careerLevelNum3", INT_MAX, 3},
+      {"compare1", "careerLevelNum1", 2, 3},   {"compare1", "careerLevelNum1", 19, 20},
+      {"compare", "careerLevelNum", 0, 1},     {"compare", "careerLevelNum", 99, 20},
+      {"compare2", "careerLevelNum3", 2, 3},   {"compare2", "careerLevelNum3", INT_MAX, 15},
       {"comparetime", "careerLevelNum2", 1, 2}, {"comparetime", "careerLevelNum2", -7, 1},
       {"compare1", "careerLevelNum1", INT_MIN, 1},
   };
@@ -46,9 +46,10 @@ TEST_F(MenuTest, EachModeOpensItsButtonsUpToItsMarkAndNoFurther) {
                                                                    : m.careerlockimg3;
     for (size_t i = 0; i < locks.size(); ++i)
       EXPECT_EQ(locks[i]->active_self(), static_cast<int>(i) >= c.expected_open) << i;
-    if (c.value < 0) EXPECT_TRUE(logged("GLHCI on 'Menu': " + std::string(c.key) + " " +
-                                        std::to_string(c.value) +
-                                        " is below 0: read as 0 (the first level stays open)"));
+    if (c.value < 0) {
+      EXPECT_TRUE(logged("GLHCI on 'Menu': " + std::string(c.key) + " " + std::to_string(c.value) +
+                         " is below 0: read as 0 (the first level stays open)"));
+    }
     prefs().set_int(c.key, 0);
   }
 }
@@ -145,10 +146,10 @@ TEST_F(MenuTest, ALevelNumberOutsideTheButtonsOrAModeThatIsNoneChoosesNothing) {
     const char* line;
   };
   const Case cases[] = {
-      {0, 0, "GLHCI on 'Menu': LevelSelection 0: no such level button (1 to 3); nothing chosen"},
-      {1, 4, "GLHCI on 'Menu': LevelSelection 4: no such level button (1 to 3); nothing chosen"},
+      {0, 0, "GLHCI on 'Menu': LevelSelection 0: no such level button (1 to 20); nothing chosen"},
+      {1, 21, "GLHCI on 'Menu': LevelSelection 21: no such level button (1 to 20); nothing chosen"},
       {2, INT_MIN,
-       "GLHCI on 'Menu': LevelSelection -2147483648: no such level button (1 to 3); nothing "
+       "GLHCI on 'Menu': LevelSelection -2147483648: no such level button (1 to 15); nothing "
        "chosen"},
       {7, 1, "GLHCI on 'Menu': LevelSelection 1: modeset 7 is not a mode; nothing chosen"},
       {-1, 1, "GLHCI on 'Menu': LevelSelection 1: modeset -1 is not a mode; nothing chosen"},

@@ -86,31 +86,6 @@ def driving(i):
             "boost_acceleration": float(boost)}
 
 
-# The ends of each stat bar's scale: a number at the low end fills 0.1 of the bar, one at the
-# high end the whole bar.
-_BAR_SCALE = {"power": (120.0, 200.0), "acceleration": (8.0, 13.5), "brake": (9.0, 16.0),
-              "control": (1.1, 2.0)}
-
-
-def _bar(kind, value):
-    lo, hi = _BAR_SCALE[kind]
-    return round(min(1.0, max(0.1, 0.1 + 0.9 * (value - lo) / (hi - lo))), 3)
-
-
-def stat_bars(i):
-    """The garage's four stat bars of car i (power, acceleration, brake, control; fill 0..1)."""
-    return bars_of(driving(i))
-
-
-def bars_of(d):
-    """The four stat bars from a car's VehicleController numbers: top speed; engine acceleration
-    with a share of the nitro's push; brake deceleration; grip with the steering lock."""
-    control = d["grip"] + (d["max_steer_angle"] - 30.0) / 30.0
-    return (_bar("power", d["top_speed"]),
-            _bar("acceleration", d["acceleration"] + 0.15 * d["boost_acceleration"]),
-            _bar("brake", d["brake_deceleration"]), _bar("control", control))
-
-
 def _darker(c, f=0.45):
     return tuple(round(x * f, 3) for x in c)
 

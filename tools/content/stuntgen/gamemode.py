@@ -197,14 +197,18 @@ def build(write_prefab):
     nitro_fx = hud.add(image("Nitro Speed Effect", "nitro_lines", size=(4000, 4000),
                              color=(0.4, 0.7, 1, 0.25), active=False))
 
+    # The on-foot controls share the screen with the driving controls (which lie above them):
+    # the joystick sits between the steering buttons, the jump button in the free strip at the
+    # bottom centre, and the camera's touch field stays below the top strip, where the HUD's
+    # pause and reset buttons are.
     on_foot = hud.add(group("On Foot Controls", fill=True, active=False))
     joy = on_foot.add(image("Left Joystick", "joystick", anchor=(0, 0), pos=(200, 200),
                             size=(240, 240), color=(1, 1, 1, 0.5), hit=True))
     joy.c("Joystick", center=(200.0, 200.0), radius=120.0, keyboard=True)
-    touch = on_foot.add(image("Touch Field", "clear", anchor=(0.5, 0.5), pos=(300, 0),
-                              size=(900, 700), color=(1, 1, 1, 0.0), hit=True))
+    touch = on_foot.add(image("Touch Field", "clear", anchor=(0.5, 0.5), pos=(300, -50),
+                              size=(900, 580), color=(1, 1, 1, 0.0), hit=True))
     touch.c("FixedTouchField")
-    jump_btn = on_foot.add(button("Jump", "JUMP", clicked(), anchor=(1, 0), pos=(-140, 140),
+    jump_btn = on_foot.add(button("Jump", "JUMP", clicked(), anchor=(0.5, 0), pos=(-40, 100),
                                   size=(160, 90), color=GREEN))
     gm["jump_button"] = jump_btn
 

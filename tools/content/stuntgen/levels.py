@@ -43,28 +43,28 @@ TAKEOFF = 0.92
 G = 9.81
 
 
-def flight_y(v_kmh, dz, deg=RAMP_DEG):
+def flight_y(v_kmh, dz, deg=RAMP_DEG, takeoff=TAKEOFF):
     """Height above the lip, dz metres past it, of a car that came at v_kmh."""
-    v = v_kmh / 3.6 * TAKEOFF
+    v = v_kmh / 3.6 * takeoff
     c = math.cos(math.radians(deg))
     return dz * math.tan(math.radians(deg)) - G * dz * dz / (2 * v * v * c * c)
 
 
-def flight_range(v_kmh, drop, deg=RAMP_DEG):
+def flight_range(v_kmh, drop, deg=RAMP_DEG, takeoff=TAKEOFF):
     """How far past the lip a car that came at v_kmh comes down `drop` metres below it."""
-    v = v_kmh / 3.6 * TAKEOFF
+    v = v_kmh / 3.6 * takeoff
     c = math.cos(math.radians(deg))
     a = -G / (2 * v * v * c * c)
     b = math.tan(math.radians(deg))
     return (-b - math.sqrt(b * b - 4 * a * drop)) / (2 * a)
 
 
-def speed_for_range(dist, drop, deg=RAMP_DEG):
+def speed_for_range(dist, drop, deg=RAMP_DEG, takeoff=TAKEOFF):
     """The approach speed (km/h) that carries a car `dist` metres past the lip."""
     lo, hi = 10.0, 400.0
     for _ in range(60):
         mid = (lo + hi) / 2
-        if flight_range(mid, drop, deg) < dist:
+        if flight_range(mid, drop, deg, takeoff) < dist:
             lo = mid
         else:
             hi = mid
@@ -73,7 +73,7 @@ def speed_for_range(dist, drop, deg=RAMP_DEG):
 
 class Course:
     def __init__(self, title, root_name, ground="grass", road="asphalt", elevated=0.0,
-                 length=None):
+                 length=None, width=ROAD_W):
         self.title = title
         self.root = Obj(root_name)
         self.car_pos = None
@@ -85,6 +85,7 @@ class Course:
         self.finish_group = self.root.child("Finish")
         self.intro = self.root.child("Intro")
         self.road_mat = road
+        self.w = width  # the road's width (deadly bridges narrow down)
         self.ground_mat = ground
         self.elevated = elevated
         self.z = 0.0
@@ -145,6 +146,16 @@ class Course:
         self._lanes.append((z0, z1, float(x), ramp))
         return self
 
+    def height_at(self, z):
+        """The road's height at z along the centre line (the straight line across a gap)."""
+        marks = self._marks
+        for (za, ya), (zb, yb) in zip(marks, marks[1:]):
+            if za <= z <= zb:
+                if zb - za < 1e-6:
+                    return yb
+                return ya + (yb - ya) * (z - za) / (zb - za)
+        return marks[-1][1] if z > marks[-1][0] else marks[0][1]
+
     def drive_path(self, step=6.0):
         """Return the path points [(x, y, z)] and their speed, nitro and air flags."""
         marks = self._marks
@@ -165,28 +176,28 @@ class Course:
                 k += 3.0
         zs.add(start_z)
 
-        def y_at(z):
-            for (za, ya), (zb, yb) in zip(marks, marks[1:]):
-                if za <= z <= zb:
-                    if zb - za < 1e-6:
-                        return yb
-                    return ya + (yb - ya) * (z - za) / (zb - za)
-            return marks[-1][1] if z > marks[-1][0] else marks[0][1]
+        y_at = self.height_at
 
         def x_at(z):
+            # Each lane pulls the line over from where the lanes before it left it.
             x = 0.0
             for z0, z1, lx, ramp in self._lanes:
                 if z0 <= z <= z1:
-                    x = lx
+                    w = 1.0
                 elif z0 - ramp < z < z0:
-                    x = lx * (z - (z0 - ramp)) / ramp
+                    w = (z - (z0 - ramp)) / ramp
                 elif z1 < z < z1 + ramp:
-                    x = lx * ((z1 + ramp) - z) / ramp
+                    w = ((z1 + ramp) - z) / ramp
+                else:
+                    continue
+                x += (lx - x) * w
             return x
 
         def step_at(table, z):
+            # Each entry holds from its z on; of those that have begun, the one set last wins
+            # (the run-up of a jump takes over from the flat-out stretch before it).
             v = table[0][1]
-            for tz, tv in sorted(table, key=lambda e: e[0]):
+            for tz, tv in table:
                 if tz <= z + 1e-6:
                     v = tv
             return v
@@ -206,19 +217,20 @@ class Course:
         if self.elevated:
             # A platform of the road's own: deadly roads are bridges over the pits.
             self.track.add(solid_box(name, (0, self.y - 1.0, z0 + length / 2),
-                                     (ROAD_W, 2.0, length), self.road_mat))
+                                     (self.w, 2.0, length), self.road_mat))
             self.track.add(visual(name + " Pillar", "box", (3, self.y - 2.0, 3), "pillar",
                                   pos=(0, (self.y - 2.0) / 2, z0 + length / 2)))
         else:
-            self.track.add(visual(name, "box", (ROAD_W, 0.04, length), self.road_mat,
+            self.track.add(visual(name, "box", (self.w, 0.04, length), self.road_mat,
                                   pos=(0, self.y + 0.02, z0 + length / 2)))
         self.z += length
         self._mark()
         return self
 
-    def kicker(self, length=12.0, deg=RAMP_DEG, width=ROAD_W):
+    def kicker(self, length=12.0, deg=RAMP_DEG, width=None):
         """A take-off ramp rising along +z."""
         h = ramp_height(length, deg)
+        width = self.w if width is None else width
         self._mark()
         self.track.add(ramp(self.name("Kicker"), (0, self.y, self.z + length / 2), length, h,
                             width, "ramp"))
@@ -234,7 +246,7 @@ class Course:
         self.y -= drop
         h = self.y - base
         self.track.add(solid_box(self.name("Table"), (0, base + h / 2, self.z + length / 2),
-                                 (ROAD_W, h, length), "table"))
+                                 (self.w, h, length), "table"))
         self._mark()
         self.z += length
         self._mark()
@@ -247,7 +259,7 @@ class Course:
         if length is None:
             length = h / math.tan(math.radians(deg))
         self.track.add(ramp(self.name("Landing"), (0, to, self.z + length / 2), length, h,
-                            ROAD_W, "ramp", down=True))
+                            self.w, "ramp", down=True))
         self._mark()
         self.z += length
         self.y = to
@@ -265,7 +277,7 @@ class Course:
         """A long slope down from the cursor's height (the mega ramp's start)."""
         length = height / math.tan(math.radians(deg))
         self.track.add(ramp(self.name("Mega Slope"), (0, self.y - height, self.z + length / 2),
-                            length, height, ROAD_W, "mega_ramp", down=True))
+                            length, height, self.w, "mega_ramp", down=True))
         self._mark()
         self.z += length
         self.y -= height
@@ -318,10 +330,10 @@ class Course:
                                    pos=(x, lip_y + 1.0 + vy * t - 4.905 * t * t, lip_z + vz * t)))
         return self
 
-    def air_star(self, lip, kmh, dz, deg=RAMP_DEG):
+    def air_star(self, lip, kmh, dz, deg=RAMP_DEG, takeoff=TAKEOFF):
         """A star in the air dz metres past a lip (z, height), on the flight of a car that
         comes at kmh (the stretch before the kicker must hold that speed)."""
-        y = lip[1] + flight_y(kmh, dz, deg) + 0.2
+        y = lip[1] + flight_y(kmh, dz, deg, takeoff) + 0.2
         return self.star(lip[0] + dz, y=y)
 
     def star(self, z, x=0.0, y=None):
@@ -387,14 +399,15 @@ class Course:
         self.obstacles.add(piece("prefabs/pieces/hurdle.json", self.name("Hurdle"),
                                  pos=(x, base + 0.7, z)))
         if abs(x) < 4.5:
-            # Too close to the centre line to pass: keep to the other side.
-            self.lane(z - 10, z + 4, -3.5 if x >= 0 else 3.5, ramp=18.0)
+            # Too close to the centre line to pass: keep to the other side, on the road.
+            side = min(3.5, self.w / 2 - 1.3)
+            self.lane(z - 10, z + 4, -side if x >= 0 else side, ramp=18.0)
         return self
 
     def rails(self, z0, length, y=None):
         """Guard rails tagged "Barrier" on both road edges."""
         base = self.y if y is None else y
-        for side, x in (("L", -ROAD_W / 2 - 0.3), ("R", ROAD_W / 2 + 0.3)):
+        for side, x in (("L", -self.w / 2 - 0.3), ("R", self.w / 2 + 0.3)):
             r = piece("prefabs/pieces/barrier.json", self.name("Rail " + side),
                       pos=(x, base + 0.6, z0 + length / 2))
             r.patch("BoxCollider", size=(0.6, 1.2, length))
@@ -415,6 +428,10 @@ class Course:
         base = self.y if y is None else y
         self.obstacles.add(piece("prefabs/pieces/spidy.json", self.name("Spidy"),
                                  pos=(x, base + 0.8, z)))
+        if abs(x) < 4.0:
+            # A crate knocked off the bridge fails the level: pass it well clear.
+            side = min(2.5, self.w / 2 - 1.3)
+            self.lane(z - 14, z + 5, -side if x >= 0 else side, ramp=16.0)
         return self
 
     def pit(self, z0, z1, floor=0.0, width=200.0, height=6.0):
@@ -474,6 +491,32 @@ class Course:
         # leg to the start; each arrival costs a frame.
         self.flight = (sum(legs[:-1]) / speed + sum(legs[1:-1]) / (4 * speed) +
                        2 * len(points) / 60.0)
+        return self
+
+    def cinematics(self, gm, flyover="path", countdown="anim"):
+        """The fly-over and count-down, placed from the finished track: a waypoint flight
+        along the track (quick enough to end before the count-down) or three fixed cameras."""
+        f = self.finish_z
+        y0, ym, yf = self.height_at(10), self.height_at(f * 0.5), self.height_at(f)
+        if flyover == "cams":
+            self.flyover_cams([((15, y0 + 14, -12), (0, y0, 60)),
+                               ((-25, ym + 24, f * 0.45), (0, ym + 2, f * 0.45 + 70)),
+                               ((18, yf + 20, f + 30), (0, yf, f - 60))])
+        else:
+            y1, y2 = self.height_at(f * 0.33), self.height_at(f * 0.66)
+            pts = [((18, y0 + 22, -15), (0, y0, 60)),
+                   ((22, y1 + 30, f * 0.33), (0, y1 + 2, f * 0.33 + 80)),
+                   ((-20, y2 + 30, f * 0.66), (0, y2 + 2, f * 0.66 + 80)),
+                   ((0, yf + 40, f + 40), (0, yf, f))]
+            at = COUNTDOWN_ANIM_AT if countdown == "anim" else COUNTDOWN_DISPLAY_AT
+            legs = [_dist(pts[k][0], pts[k + 1][0]) for k in range(len(pts) - 1)]
+            way = sum(legs[:-1]) + sum(legs[1:-1]) / 4
+            speed = max(85.0, math.ceil(way / (at - 1.0 - 2 * len(pts) / 60.0)))
+            self.flyover_path(pts, speed=speed, rotation=1.8)
+        if countdown == "anim":
+            self.countdown_anim(gm)
+        else:
+            self.countdown_display(gm)
         return self
 
     def start_camera(self):
@@ -577,6 +620,7 @@ def materials():
     return {
         "grass": [0.25, 0.55, 0.2], "sand": [0.85, 0.75, 0.5], "lava": [0.9, 0.25, 0.05],
         "asphalt": [0.2, 0.2, 0.22], "asphalt_red": [0.35, 0.12, 0.1], "ramp": [0.9, 0.55, 0.1],
+        "ramp_back": [0.55, 0.4, 0.2],
         "mega_ramp": [0.85, 0.85, 0.9], "table": [0.45, 0.45, 0.5], "tower": [0.55, 0.55, 0.6],
         "pillar": [0.4, 0.4, 0.42], "gantry": [0.15, 0.15, 0.15], "lamp_red": [1.0, 0.1, 0.1],
         "lamp_green": [0.1, 1.0, 0.2], "drop_burst": [1.0, 0.9, 0.5, 0.6],

@@ -124,24 +124,29 @@ def _level_button_template():
         offset_max=(100.0, 60.0))
     b.c("Image", sprite="button", color=BLUE, raycast_target=True)
     b.c("Button", interactable=False, on_click=[])
-    hl = b.add(image("Highlight", "frame", size=(216, 136), color=YELLOW, active=False))
+    # A yellow glow round the chosen button (drawn over its face, so half transparent).
+    hl = b.add(image("Highlight", "frame", size=(216, 136), color=(1, 0.85, 0.1, 0.45),
+                     active=False))
     # Mega-ramp buttons set its "selectedlvl" when chosen.
     hl.c("Animator", controller="selected_level", clip_events=[], event_times=[], length=0.0,
          loop=False, speed=1.0)
-    b.add(label("Caption", "LEVEL", pos=(0, 36), size=(180, 30), font=18))
-    b.add(label("Number", "1", pos=(0, 2), size=(180, 50), font=40))
+    b.add(label("Caption", "LEVEL", pos=(0, 28), size=(180, 24), font=16))
+    b.add(label("Number", "1", pos=(0, 0), size=(180, 40), font=36))
     for k in range(3):
         b.add(image("Slot %d" % (k + 1), "star_empty", pos=(-40 + 40 * k, -36), size=(34, 34),
                     color=GREY))
     stars = [b.add(image("Star %d" % (k + 1), "star", pos=(-40 + 40 * k, -36), size=(34, 34),
                          color=YELLOW, active=False)) for k in range(3)]
-    b.add(image("Skull", "skull", anchor=(1, 1), pos=(-22, -22), size=(30, 30)))
+    # The deadly mark: a red dot in the corner.
+    b.add(image("Skull", "coin", anchor=(1, 1), pos=(-20, -20), size=(22, 22),
+                color=(0.55, 0.02, 0.02, 1)))
     # The lock lies over the button and is itself the button of the level try (a rewarded
     # video opens the level for one run); it is hidden once the level is open.
     lock = b.add(panel("Lock", color=(0, 0, 0, 0.7), size=(200, 120), sprite="lock"))
     lock.c("Button", interactable=True, on_click=[])
     lock.add(label("Try", "TRY (VIDEO)", pos=(0, -38), size=(190, 30), font=18, color=YELLOW))
-    b.add(label("Badge", "", anchor=(0.5, 1), pos=(0, 8), size=(140, 22), font=14, color=WHITE))
+    b.add(label("Badge", "", anchor=(0.5, 1), pos=(0, -11), size=(140, 20), font=12,
+                color=WHITE))
     assert tuple(c.name for c in b.children) == LEVEL_BUTTON_CHILDREN
     b.c("stars_levelbtn", star1=stars[0], star2=stars[1], star3=stars[2], level=0, mode=0)
     return b
@@ -304,7 +309,8 @@ def main_menu_scene():
     ctx.coin_label = cash
 
     # -- notices and dialogs ---------------------------------------------------------------
-    soon = ui.add(image("Coming Soon", "panel", anchor=(0.5, 0.5), size=(520, 120),
+    # Under the mode buttons, so that it covers none of them while it shows.
+    soon = ui.add(image("Coming Soon", "panel", anchor=(0.5, 0.2), size=(520, 120),
                         color=(0, 0, 0, 0.85), active=False))
     soon.add(label("Text", "MORE MODES COMING SOON", size=(500, 60), font=30, color=YELLOW))
     ctx.panels["comingsoon"] = soon
@@ -329,12 +335,15 @@ def main_menu_scene():
     for d, gift in enumerate(gifts):
         t = dbox.add(image("Day %d" % (d + 1), "panel", anchor=(0.5, 0.6),
                            pos=(-390 + 130 * d, 0), size=(118, 130), color=(0.2, 0.25, 0.45, 1)))
-        t.add(image("Claimed", "check", pos=(0, 0), size=(80, 80), color=GREEN, active=False))
-        t.add(image("Next", "frame", size=(124, 136), color=YELLOW, active=False))
+        t.add(label("Claimed", "CLAIMED", pos=(0, 0), size=(110, 30), font=16, color=GREEN,
+                    active=False))
+        t.add(image("Next", "frame", size=(124, 136), color=(1, 0.85, 0.1, 0.4), active=False))
         t.add(label("Day", "DAY %d" % (d + 1), pos=(0, 42), size=(110, 30), font=20))
         t.add(label("Gift", gift, pos=(0, -42), size=(110, 30), font=16))
         tiles.append(t)
-    timer = dbox.add(label("Timer", "READY", anchor=(0.5, 0.3), size=(600, 50), font=28))
+    dbox.add(label("Hint", "Claim a gift: 15 minutes later the TIME TRIAL opens.",
+                   anchor=(0.5, 0.38), size=(900, 36), font=20, color=YELLOW))
+    timer = dbox.add(label("Timer", "READY", anchor=(0.5, 0.28), size=(600, 50), font=28))
     claim = dbox.add(button("Claim", "CLAIM", [Bind(daily_ctl, "DailyRewardsWindow", "Claim")],
                             anchor=(0.5, 0.13), size=(240, 70), color=GREEN, font=30))
     dbox.add(button("Close", "CLOSE", [Bind(daily_ctl, "DailyRewardsWindow", "Close")],

@@ -15,7 +15,11 @@ def startup_scene():
 
     # The start picture; the controller swaps its picture and fades it.
     pic = ui.add(image("Start Image", "start_accessibility", anchor=(0.5, 0.5), size=(1280, 720),
-                       active=False))
+                       color=(0.08, 0.12, 0.3, 1), active=False))
+    pic.add(label("Title", "STUNT DRIVE", anchor=(0.5, 0.62), size=(1000, 120), font=80,
+                  color=YELLOW))
+    pic.add(label("Tip", "In the air, tilt the car with the arrows to land on all four wheels.",
+                  anchor=(0.5, 0.45), size=(1100, 50), font=28))
     pic.c("Animator", controller="start_image", clip_events=[], event_times=[], length=0.0,
           loop=False, speed=1.0)
 

@@ -1,0 +1,175 @@
+// What a frame would draw, read headless from the snapshot: the camera the game picks, shapes
+// batched for instancing, culling and the quality level, and the UI in the order and place a
+// player sees it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/render/frame_snapshot.h"
+#include "engine/render/render_data.h"
+#include "engine/ui/ui.h"
+
+namespace {
+
+using engine::FrameSnapshot;
+using engine::GameObject;
+using engine::UiCommand;
+using engine::Vec3;
+
+class Snapshot : public ::testing::Test {
+ protected:
+  Snapshot() {
+    engine::Materials::declare("snap_red", {0.9f, 0.1f, 0.1f});
+    engine::Materials::declare("snap_glass", {0.5f, 0.7f, 1.0f, 0.4f});
+  }
+
+  GameObject* shape(const std::string& name, Vec3 at, const char* primitive = "box",
+                    const char* material = "snap_red", GameObject* parent = nullptr) {
+    return w.spawn(name, parent, [&](GameObject& o) {
+      o.set_local_position(at);
+      auto* m = o.add_component<engine::MeshRenderer>();
+      m->primitive = primitive;
+      m->material = material;
+    });
+  }
+  engine::Camera* camera(const std::string& name, Vec3 at, float depth, bool enabled = true) {
+    engine::Camera* c = nullptr;
+    w.spawn(name, nullptr, [&](GameObject& o) {
+      o.set_local_position(at);
+      c = o.add_component<engine::Camera>();
+      c->depth = depth;
+      c->set_enabled(enabled);
+    });
+    return c;
+  }
+  GameObject* canvas(const std::string& name, int sort) {
+    return w.spawn(name, nullptr, [&](GameObject& o) {
+      o.add_component<engine::Canvas>()->sort_order = sort;
+    });
+  }
+  GameObject* image(const std::string& name, GameObject* parent, engine::Vec2 pos,
+                    bool active = true) {
+    return w.spawn(name, parent, [&](GameObject& o) {
+      o.add_component<engine::RectTransform>()->set_position_size({0, 0}, pos, {100, 50});
+      o.add_component<engine::Image>()->color = {0.2f, 0.4f, 0.6f, 1};
+      o.set_active(active);
+    });
+  }
+  const FrameSnapshot& extract(int quality = 2, float ui_scale = 1) {
+    engine::ExtractOptions o;
+    o.width = static_cast<int>(1280 * ui_scale);
+    o.height = static_cast<int>(720 * ui_scale);
+    o.ui_scale = ui_scale;
+    o.quality = quality;
+    engine::extract_frame(w, o, s);
+    return s;
+  }
+  size_t instances() const {
+    size_t n = 0;
+    for (const auto& b : s.batches) n += b.models.size();
+    return n;
+  }
+  const UiCommand* ui_of(const GameObject* o, UiCommand::Kind kind) const {
+    for (const UiCommand& c : s.ui)
+      if (c.object == o && c.kind == kind) return &c;
+    return nullptr;
+  }
+
+  engine::World w;
+  FrameSnapshot s;
+};
+
+TEST_F(Snapshot, TheDeepestEnabledCameraOnAnActiveObjectDraws) {
+  camera("Chase", {0, 2, -10}, 0);
+  camera("Cut Scene", {50, 5, 0}, 5, /*enabled=*/false);
+  engine::Camera* fly = camera("Fly-over", {0, 40, -40}, 2);
+  EXPECT_EQ(extract().eye, (Vec3{0, 40, -40}));
+  fly->game_object().set_active(false);
+  EXPECT_EQ(extract().eye, (Vec3{0, 2, -10}));
+}
+
+TEST_F(Snapshot, ShapesSharingShapeAndColourAreOneInstancedBatch) {
+  camera("Camera", {0, 5, -30}, 0);
+  for (int i = 0; i < 2000; ++i)
+    shape("piece", {static_cast<float>(i % 40) - 20, 0, static_cast<float>(i / 40)},
+          i % 2 ? "box" : "wedge", i % 3 ? "snap_red" : "snap_glass");
+  extract();
+  EXPECT_EQ(instances(), 2000u);
+  // Two shapes times two materials, and the glass drawn blended after the rest.
+  EXPECT_EQ(s.opaque_batches, 2);
+  EXPECT_EQ(s.transparent_batches, 2);
+  EXPECT_LT(s.draw_calls_3d(), 10);
+  for (const auto& b : s.batches)
+    if (!b.models.empty()) EXPECT_EQ(b.transparent, b.color.a < 1) << int(b.shape);
+}
+
+TEST_F(Snapshot, WhatIsBehindTheCameraHiddenOrPastTheDrawDistanceIsNotDrawn) {
+  camera("Camera", {0, 2, 0}, 0)->far_clip = 5000;
+  shape("Ahead", {0, 0, 20});
+  shape("Behind", {0, 0, -50});
+  shape("Far", {0, 0, 900});
+  GameObject* hidden = shape("Hidden", {0, 0, 30});
+  hidden->set_active(false);
+  extract(2);
+  EXPECT_EQ(s.drawn_objects, 2);  // ahead and far
+  EXPECT_GT(s.shadow_size, 0);
+  extract(0);
+  EXPECT_EQ(s.drawn_objects, 1);  // the low level's draw distance ends short of "Far"
+  EXPECT_EQ(s.shadow_size, 0);
+  EXPECT_LT(s.draw_distance, 900);
+}
+
+TEST_F(Snapshot, UiDrawsCanvasesInSortOrderAndSkipsWhatAHiddenParentHides) {
+  GameObject* top = canvas("Panels", 4);
+  GameObject* hud = canvas("HUD", 0);
+  GameObject* panel = image("Pause Panel", top, {640, 360});
+  GameObject* coin = image("Coin", hud, {100, 650});
+  GameObject* hidden_parent = image("Closed", hud, {300, 300}, /*active=*/false);
+  GameObject* child = image("Inside", hidden_parent, {0, 0});
+  extract(2, 1.5f);
+  const UiCommand* a = ui_of(coin, UiCommand::Kind::Image);
+  const UiCommand* b = ui_of(panel, UiCommand::Kind::Image);
+  ASSERT_TRUE(a && b);
+  EXPECT_LT(a, b) << "the higher canvas draws later, on top";
+  EXPECT_EQ(ui_of(child, UiCommand::Kind::Image), nullptr);
+  EXPECT_EQ(ui_of(hidden_parent, UiCommand::Kind::Image), nullptr);
+  // Window pixels, origin top-left, scaled: the coin at (100, 650) units from the bottom-left.
+  EXPECT_FLOAT_EQ(a->x0, (100 - 50) * 1.5f);
+  EXPECT_FLOAT_EQ(a->y0, 720 * 1.5f - (650 + 25) * 1.5f);
+  EXPECT_FLOAT_EQ(a->x1 - a->x0, 150);
+}
+
+TEST_F(Snapshot, ButtonsLookPressedAndDisabledAndTextKeepsItsSizeAndAlignment) {
+  GameObject* hud = canvas("HUD", 0);
+  GameObject* go = image("Go", hud, {200, 200});
+  auto* button = go->add_component<engine::Button>();
+  GameObject* label = w.spawn("Label", go, [](GameObject& o) {
+    o.add_component<engine::RectTransform>()->stretch();
+    auto* t = o.add_component<engine::Text>();
+    t->text = "GO";
+    t->font_size = 30;
+    t->alignment = "left";
+  });
+  extract(2, 2.0f);
+  const float bright = ui_of(go, UiCommand::Kind::Image)->color.b;
+  button->interactable = false;
+  extract(2, 2.0f);
+  EXPECT_LT(ui_of(go, UiCommand::Kind::Image)->color.b, bright);
+  const UiCommand* t = ui_of(label, UiCommand::Kind::Text);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "GO");
+  EXPECT_FLOAT_EQ(t->font_px, 60);
+  EXPECT_EQ(t->align, -1);
+}
+
+TEST_F(Snapshot, SpritesMapToShapesAndOwnColours) {
+  EXPECT_EQ(engine::ui_shape_of(""), engine::UiShape::Rect);
+  EXPECT_EQ(engine::ui_shape_of("star"), engine::UiShape::Star);
+  EXPECT_EQ(engine::ui_shape_of("a_sprite_nobody_drew"), engine::UiShape::Rect);
+  EXPECT_EQ(engine::ui_shape_of("clear"), engine::UiShape::None);
+  EXPECT_GT(engine::sprite_color("coin").r, engine::sprite_color("coin").b);
+  EXPECT_EQ(engine::sprite_color("button"), (engine::Color{1, 1, 1, 1}));
+}
+
+}  // namespace
