@@ -122,13 +122,7 @@ class App {
 
     open_audio();
     install_adapters();
-    // Typed text, Backspace and Enter go to the text field that has the keyboard.
-    input_.set_text_sink([this](const std::string& text, bool backspace, bool enter) {
-      engine::InputState& in = world_.input();
-      if (backspace) in.type_backspace();
-      else if (enter) in.type_enter();
-      else in.type_text(text);
-    });
+    // The keyboard's typed text arrives as text-input events (DesktopInput hands them on).
     SDL_StartTextInput();
     update_layout();
     return 0;
