@@ -213,6 +213,16 @@ def rows(f):
     add("Garage: switching the shown car, with its frame", f"{ms:.3f} ms" if ms is not None else f.why_missing(g),
         "-", "-", "< 0.5 ms", ms is not None and ms < 0.5, "fastest")
 
+    opened = f.counter("BM_MenuFrameRewardsOpen/iterations:10", "us", "min")
+    rest = f.counter("BM_MenuFrameAtRest/iterations:10", "us", "min")
+    if opened is None or not rest:
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+            f.why_missing("BM_MenuFrameRewardsOpen/iterations:10", "BM_MenuFrameAtRest/iterations:10"),
+            "-", "-", "≤ 1.2×", False, "fastest")
+    else:
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+            fmt_us(opened), fmt_us(rest), f"{opened / rest:.2f}×", "≤ 1.2×", opened / rest <= 1.2, "fastest")
+
     # The preference store.
     w = "BM_StoreWriteOverBareUpsert"
     r = f.counter(w, "ratio")
