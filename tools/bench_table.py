@@ -224,11 +224,15 @@ def rows(f):
         "-", "-", "< 0.5 ms", ms is not None and ms < 0.5, "fastest")
 
     # Rewards and the bot.
-    rw = "BM_MenuFrameRewardsOpen/iterations:10"
-    r, tr = f.counter(rw, "ratio"), f.counter(rw, "target_ratio")
-    if r is not None and tr is not None:
-        add("A menu frame with the rewards window open vs the menu at rest", fmt_us(f.counter(rw, "us")),
-            fmt_us(f.counter(rw, "floor_us")), f"{r:.2f}×", f"≤ {tr:g}×", r <= tr, "median")
+    opened = f.counter("BM_MenuFrameRewardsOpen/iterations:10", "us", "min")
+    rest = f.counter("BM_MenuFrameAtRest/iterations:10", "us", "min")
+    if opened is None or not rest:
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+            f.why_missing("BM_MenuFrameRewardsOpen/iterations:10", "BM_MenuFrameAtRest/iterations:10"),
+            "-", "-", "≤ 1.2×", False, "fastest")
+    else:
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+            fmt_us(opened), fmt_us(rest), f"{opened / rest:.2f}×", "≤ 1.2×", opened / rest <= 1.2, "fastest")
     for b, what in (("BM_BotStunts10", "stunts 10"), ("BM_BotDeadly10", "deadly 10"), ("BM_BotMegaRamp8", "mega ramp 8")):
         x = f.counter(f"{b}/iterations:3/real_time", "x_realtime")
         if x is not None:
