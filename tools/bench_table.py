@@ -12,6 +12,7 @@ A figure whose benchmark failed or did not run is shown as "no figure" and count
 The exit status is 0 even with misses: the table is the report.
 """
 import argparse
+import glob
 import json
 import os
 import statistics
@@ -19,17 +20,12 @@ import subprocess
 import sys
 import tempfile
 
-BINARIES = ["core/bench_core", "physics/bench_physics", "prefs/bench_prefs", "gameplay/bench_gameplay",
-            "bot/bench_bot"]
-
 
 def run(build, reps):
     """Return {benchmark run name: [repetition entries]} over every binary that exists."""
     runs, errors = {}, {}
-    for rel in BINARIES:
-        exe = os.path.join(build, "bench", rel)
-        if not os.access(exe, os.X_OK):
-            print(f"bench: {exe} is missing", file=sys.stderr)
+    for exe in sorted(glob.glob(os.path.join(build, "bench", "*", "bench_*"))):
+        if not os.access(exe, os.X_OK) or not os.path.isfile(exe):
             continue
         with tempfile.NamedTemporaryFile(suffix=".json") as out:
             cmd = [exe, f"--benchmark_repetitions={reps}", "--benchmark_enable_random_interleaving=true",
@@ -175,6 +171,22 @@ def rows(f):
                 parts = f" (parse {p:.2f} ms)"
         add(what + parts, fmt_us(t), "-", "-", "≤ 4 ms", t <= 4000, "fastest")
 
+    # The main menu: its load after "MM" with its first frame, and its frame against GameMode's.
+    for name, what in (("BM_MenuSceneLoad", "Main menu load after \"MM\" with its first frame, again in the run"),
+                       ("BM_MenuSceneFirstLoad", "Main menu load after \"MM\" with its first frame, first of the run")):
+        t = f.fastest_us(name)
+        add(what, fmt_us(t) if t is not None else f.why_missing(name), "-", "-", "< 5 ms",
+            t is not None and t < 5000, "fastest")
+    # Each iteration of the frame benchmarks times 300 frames.
+    menu_t, gm_t = f.fastest_us("BM_MenuFrame/iterations:10"), f.fastest_us("BM_GameModeFrame/iterations:10")
+    if menu_t is None or gm_t is None:
+        add("Main menu frame vs a GameMode frame while driving",
+            f.why_missing("BM_MenuFrame/iterations:10", "BM_GameModeFrame/iterations:10"), "-", "-", "< 1×", False, "fastest")
+    else:
+        r = menu_t / gm_t
+        add("Main menu frame vs a GameMode frame while driving", fmt_us(menu_t / 300), fmt_us(gm_t / 300),
+            f"{r:.2f}×", "< 1×", r < 1, "fastest")
+
     # A minute of play.
     xs = [f.counter(f"BM_GameModeMinute/{i}/real_time", "x_realtime") for i in range(3)]
     if all(x is not None for x in xs):
@@ -199,6 +211,22 @@ def rows(f):
     add("The level report: 55 levels and 20 time trials with 3 cars (225 runs) in two processes",
         f"{wall:.1f} s" if wall is not None else f.why_missing(rep), "-", "-", "< 60 s",
         wall is not None and wall < 60, "fastest")
+
+    # The menus and the garage.
+    m = "BM_MenuSceneLoad"
+    ms = f.counter(m, "ms", "min")
+    add('The main menu "ZvMainMenu" loaded after "MM", with its first frame',
+        f"{ms:.2f} ms" if ms is not None else f.why_missing(m), "-", "-", "< 5 ms",
+        ms is not None and ms < 5, "fastest")
+    menu = f.counter("BM_MenuFrame/iterations:10", "us", "min")
+    game = f.counter("BM_GameModeFrame/iterations:10", "us", "min")
+    if menu is not None and game:
+        add('One frame of the main menu vs one frame of "GameMode" while driving', fmt_us(menu), fmt_us(game),
+            f"{menu / game:.2f}×", "< 1×", menu < game, "fastest")
+    g = "BM_GarageCarSwitch"
+    ms = f.counter(g, "ms", "min")
+    add("Garage: switching the shown car, with its frame", f"{ms:.3f} ms" if ms is not None else f.why_missing(g),
+        "-", "-", "< 0.5 ms", ms is not None and ms < 0.5, "fastest")
 
     # The preference store.
     w = "BM_StoreWriteOverBareUpsert"

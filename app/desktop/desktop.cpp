@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -46,6 +47,9 @@ const char* kFontPaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
+
+// The letters a typed name may hold: Latin with its accents, Greek and Cyrillic.
+const ImWchar kGameGlyphs[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
 
 double ms_since(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -92,8 +96,10 @@ class App {
       std::cerr << "stuntdrive: cannot draw: " << error << "\n";
       return 1;
     }
-    if (SDL_GL_SetSwapInterval(opt_.vsync ? 1 : 0) != 0 && opt_.vsync)
-      std::cerr << "stuntdrive: no vsync here; frames run as fast as they draw\n";
+    if (SDL_GL_SetSwapInterval(opt_.vsync ? 1 : 0) != 0 && opt_.vsync) {
+      std::cerr << "stuntdrive: no vsync here; free play paces itself at 60 frames a second\n";
+      pace_ = true;
+    }
     stats_.gl = renderer_->describe();
 
     IMGUI_CHECKVERSION();
@@ -103,7 +109,9 @@ class App {
     io.Fonts->AddFontDefault();
     for (const char* p : kFontPaths) {
       std::error_code ec;
-      if (fs::exists(p, ec) && (game_font_ = io.Fonts->AddFontFromFileTTF(p, 48.0f))) break;
+      if (fs::exists(p, ec) &&
+          (game_font_ = io.Fonts->AddFontFromFileTTF(p, 48.0f, nullptr, kGameGlyphs)))
+        break;
     }
     if (!game_font_)
       std::cerr << "stuntdrive: the DejaVu font is missing (fonts-dejavu-core); the game's text "
@@ -114,6 +122,7 @@ class App {
 
     open_audio();
     install_adapters();
+    SDL_StartTextInput();
     update_layout();
     return 0;
   }
@@ -140,6 +149,12 @@ class App {
         out.str("");
       }
       auto now = Clock::now();
+      if (pace_) {
+        // Without vsync, wait out the rest of a 60th of a second rather than spin.
+        const double spent = std::chrono::duration<double>(now - last).count();
+        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        now = Clock::now();
+      }
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       frame(std::clamp(dt, 0.0f, engine::World::kMaxFrameDt));
@@ -457,6 +472,28 @@ class App {
       e.key.state = w[1] == "down" ? SDL_PRESSED : SDL_RELEASED;
       e.key.keysym.sym = k;
       e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    } else if (what == "text") {
+      // window text "TEXT": the keyboard's text input, in events of whole characters.
+      if (w.size() != 2) return "expected 'window text \"TEXT\"'";
+      const std::string& t = w[1];
+      size_t i = 0;
+      while (i < t.size()) {
+        size_t n = 0;
+        while (i + n < t.size()) {
+          size_t k = 1;
+          while (i + n + k < t.size() && (static_cast<unsigned char>(t[i + n + k]) & 0xC0) == 0x80) ++k;
+          if (n + k >= sizeof(e.text.text)) break;
+          n += k;
+        }
+        if (n == 0) return "a character of the text is too long for one text event";
+        SDL_Event te{};
+        te.type = SDL_TEXTINPUT;
+        te.text.timestamp = SDL_GetTicks();
+        std::memcpy(te.text.text, t.data() + i, n);
+        if (SDL_PushEvent(&te) < 0) return std::string("the event cannot be sent: ") + SDL_GetError();
+        i += n;
+      }
+      return {};
     } else if (what == "pad") {
       // window pad button down|up a|b|start ... ; window pad axis leftx|lefttrigger|... V
       if (w.size() == 4 && w[1] == "button" && (w[2] == "down" || w[2] == "up")) {
@@ -477,7 +514,8 @@ class App {
       }
     } else {
       return "expected 'window size W H', 'window mouse down|up|move [REF]', "
-             "'window finger down|up|move N [REF]', 'window key down|up KEY' or 'window pad ...'";
+             "'window finger down|up|move N [REF]', 'window key down|up KEY', "
+             "'window text \"TEXT\"' or 'window pad ...'";
     }
     e.common.timestamp = SDL_GetTicks();
     if (SDL_PushEvent(&e) < 0) return std::string("the event cannot be sent: ") + SDL_GetError();
@@ -490,6 +528,7 @@ class App {
   SDL_GLContext gl_ = nullptr;
   bool sdl_up_ = false, imgui_up_ = false;
   bool minimised_ = false, tiny_ = false, closing_ = false, quit_sent_ = false;
+  bool pace_ = false;  // no vsync: free play sleeps to 60 frames a second
   bool fullscreen_ = opt_.fullscreen;
   std::unique_ptr<engine::GlRenderer> renderer_ = std::make_unique<engine::GlRenderer>();
   engine::FrameSnapshot snap_;

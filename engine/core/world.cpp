@@ -118,10 +118,14 @@ void World::run_starts() {
                 std::to_string(kMaxStartDepth) +
                 " starts deep; they start next frame (does content copy itself?)");
     }
-    make_live(*c);
+    started_now_.push_back(c);
   }
   in_starts_ = false;
   start_generation_ = 0;
+  // Into the hook lists together, after the pass: starts that create objects would otherwise
+  // have the scene renumbered once per start. No pass runs before this, so nothing is missed.
+  for (Component* c : started_now_) make_live(*c);
+  started_now_.clear();
   pending_starts_.clear();
   pending_starts_.swap(next_starts_);
 }

@@ -326,6 +326,7 @@ class World {
   HookList fixed_list_{{}, Component::kHookFixed};
   bool lists_dirty_ = false;  // some listed component stopped being live
   std::vector<Component*> pending_starts_;
+  std::vector<Component*> started_now_;  // started in this pass, not yet in the hook lists
   std::vector<Component*> next_starts_;  // woken too many starts deep: they begin next frame
   bool in_starts_ = false;
   uint8_t start_generation_ = 0;  // of the start running now

@@ -44,6 +44,9 @@ UiShape ui_shape_of(const std::string& s) {
       {"pedal_brake", UiShape::Pedal},
       {"handbrake", UiShape::Rounded},
       {"clear", UiShape::None},
+      {"flare", UiShape::Glow},
+      {"paint", UiShape::Circle},
+      {"rims", UiShape::Ring},
   };
   auto it = kShapes.find(s);
   // Bars, frames, letterboxes and names the game adds later draw as plain boxes.
@@ -167,9 +170,21 @@ struct UiWalker {
       c.value = s->normalized_value();
       add_box(o, std::move(c), r);
     }
-    if (auto* t = o.get_component<Text>(); t && t->enabled() && !t->text.empty()) {
+    const Text* t = o.get_component<Text>();
+    int caret = -1;
+    bool selected = false;
+    // The label of the text field that has the keyboard shows its caret, even when empty.
+    if (t && o.parent())
+      if (const auto* f = o.parent()->get_component<InputField>();
+          f && f->textComponent == t && f->focused()) {
+        caret = f->caret();
+        selected = f->all_selected();
+      }
+    if (t && t->enabled() && (!t->text.empty() || caret >= 0)) {
       UiCommand c;
       c.kind = UiCommand::Kind::Text;
+      c.caret = caret;
+      c.selected = selected;
       c.text = t->text;
       c.color = t->color;
       c.font_px = std::max(1, t->font_size) * out.ui_scale;
@@ -181,27 +196,6 @@ struct UiWalker {
       // A nested canvas draws in its own turn.
       if (ch->get_component<Canvas>()) continue;
       element(*ch);
-    }
-    // A focused text field shows its caret over its label.
-    if (auto* f = o.get_component<InputField>(); f && f->is_active_and_enabled() && f->focused()) {
-      const Text* label = f->textComponent;
-      if (label && o.world().is_live(label) && label->is_active_and_enabled()) {
-        UiCommand c;
-        c.kind = UiCommand::Kind::Caret;
-        const std::string& t = label->text;
-        // The caret counts code points; the prefix is their bytes.
-        size_t bytes = 0;
-        for (int n = 0; bytes < t.size() && n < f->caret(); ++n) {
-          ++bytes;
-          while (bytes < t.size() && (static_cast<unsigned char>(t[bytes]) & 0xC0) == 0x80) ++bytes;
-        }
-        c.text = t;
-        c.caret_bytes = static_cast<uint32_t>(bytes);
-        c.color = label->color;
-        c.font_px = std::max(1, label->font_size) * out.ui_scale;
-        c.align = label->alignment == "left" ? -1 : (label->alignment == "right" ? 1 : 0);
-        add_box(label->game_object(), std::move(c), screen_rect_of(label->game_object()));
-      }
     }
   }
 

@@ -48,7 +48,7 @@ Color sprite_color(const std::string& sprite);
 
 /// One UI drawing command in window pixels (origin top-left, y down).
 struct UiCommand {
-  enum class Kind : uint8_t { Image, Text, SliderTrack, SpeedLines, Caret } kind = Kind::Image;
+  enum class Kind : uint8_t { Image, Text, SliderTrack, SpeedLines } kind = Kind::Image;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   Color color;
   UiShape shape = UiShape::Rect;
@@ -60,8 +60,10 @@ struct UiCommand {
   std::string text;
   float font_px = 14;
   int8_t align = 0;
-  /// Caret: `text` is the label's text, the caret after its first `caret_bytes` bytes.
-  uint32_t caret_bytes = 0;
+  /// Text of the text field that has the keyboard: the caret, in characters from the start
+  /// (-1 for none), and whether the whole text is selected.
+  int caret = -1;
+  bool selected = false;
   /// Slider: the value 0..1.
   float value = 0;
   /// Path of the object, for the developer overlay and tests.

@@ -34,7 +34,8 @@ void show_child(engine::GameObject* button, size_t child, bool on) {
 }
 
 // Item button children.
-constexpr size_t kHighlight = 0, kLock = 1, kFreeMarker = 2;
+// Child 3, when a button has it, is the claim price tag of a paid item.
+constexpr size_t kHighlight = 0, kLock = 1, kFreeMarker = 2, kPriceTag = 3;
 
 }  // namespace
 
@@ -329,6 +330,8 @@ void qv_customization::open_reward_customization() {
     } else if (item <= garage::free_up_to(c)) {
       show_child(b[k], kFreeMarker, true);
       engine::debug_log("isnext open customizatiion++2nd");
+    } else {
+      show_child(b[k], kPriceTag, true);
     }
   }
   // The previewed (saved) item decides whether the claim button shows.
@@ -393,7 +396,10 @@ void qv_customization::calim_button() {
   show(watchvideo, false);
   show(claimbar, false);
   for (Category c : kItemCategories)
-    for (engine::GameObject* btn : *buttons(c)) show_child(btn, kFreeMarker, false);
+    for (engine::GameObject* btn : *buttons(c)) {
+      show_child(btn, kFreeMarker, false);
+      show_child(btn, kPriceTag, false);
+    }
   // Out of claim mode the open strip's preview decides whether saving is offered.
   for (Category c : kItemCategories)
     if (open(c)) update_claim_buttons(c, num(c));

@@ -46,7 +46,7 @@ class qv_customization : public engine::Component {
   engine::GameObject* play = nullptr;        // saves the preview; shown outside claim mode for owned items
   engine::GameObject* watchvideo = nullptr;  // claim by rewarded video
   std::vector<engine::GameObject*> paintbtns;    // item buttons: child 0 highlight, 1 lock,
-  std::vector<engine::GameObject*> rimbtns;      // 2 free-claim marker
+  std::vector<engine::GameObject*> rimbtns;      // 2 free-claim marker, 3 (if any) price tag
   std::vector<engine::GameObject*> spoilerbtns;
   int32_t paintnum = 0;  // item previewed in each category
   int32_t rimnum = 0;

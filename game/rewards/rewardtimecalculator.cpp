@@ -20,30 +20,42 @@ void rewardtimecalculator::ClaimTime() {
   engine::Preferences& p = world().prefs();
   keys::claimTime.set(p, world().clock().now().to_string());
   keys::T.set(p, 1);
+  read_claim();
   menu::set_active(claimbtn, false, *this, "claimbtn");
+}
+
+void rewardtimecalculator::read_claim() {
+  seen_claim_ = keys::claimTime.get(world().prefs());
+  const auto when = engine::DateTime::parse(seen_claim_);
+  seen_ok_ = when.has_value();
+  claim_at_ = when ? when->to_seconds() : 0;
+  parsed_once_ = true;
 }
 
 void rewardtimecalculator::end_wait() {
   keys::T.set(world().prefs(), 0);
+  parsed_once_ = false;  // the next wait reads its own claim time
   if (timecalculator) timecalculator->text.clear();
+  shown_left_ = -1;
   menu::set_active(claimbtn, true, *this, "claimbtn");
 }
 
 void rewardtimecalculator::update() {
   engine::Preferences& p = world().prefs();
   if (keys::T.get(p) != 1) return;
-  const std::string stored = keys::claimTime.get(p);
-  const auto when = engine::DateTime::parse(stored);
-  if (!when) {
+  // The claim time is read when a wait is first seen in this visit; only ClaimTime writes it
+  // afterwards, and it reads it back itself.
+  if (!parsed_once_) read_claim();
+  if (!seen_ok_) {
     // A claim time that cannot be read must not lock the calendar: the wait is over.
-    menu::report(*this, "claimTime '" + stored + "' is not a date and time: the wait is over");
+    menu::report(*this, "claimTime '" + seen_claim_ + "' is not a date and time: the wait is over");
     end_wait();
     return;
   }
-  const int64_t elapsed = world().clock().now().to_seconds() - when->to_seconds();
+  const int64_t elapsed = world().clock().now().to_seconds() - claim_at_;
   if (elapsed < 0) {
     // The clock was set back before the claim: the wait is over rather than longer.
-    menu::report(*this, "claimTime " + stored + " lies ahead of the clock: the wait is over");
+    menu::report(*this, "claimTime " + seen_claim_ + " lies ahead of the clock: the wait is over");
     end_wait();
     return;
   }
@@ -51,8 +63,14 @@ void rewardtimecalculator::update() {
     end_wait();
     return;
   }
-  if (timecalculator) timecalculator->text = time_left_text(kWait - elapsed);
-  else if (!reported_) {
+  const int64_t left = kWait - elapsed;
+  if (timecalculator) {
+    // The label changes once a second: build its text only then.
+    if (left != shown_left_ || timecalculator->text.empty()) {
+      timecalculator->text = time_left_text(left);
+      shown_left_ = left;
+    }
+  } else if (!reported_) {
     reported_ = true;
     menu::report(*this, "timecalculator is not set");
   }

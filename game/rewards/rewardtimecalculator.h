@@ -33,7 +33,15 @@ class rewardtimecalculator : public engine::Component {
 
  private:
   void end_wait();
+  void read_claim();
   bool reported_ = false;  // a bad stored claim time was logged in this visit
+  // The stored claim time as read at the start of the wait, and its seconds (seen_ok_ false
+  // when it does not parse): a menu frame does not read and parse it again.
+  std::string seen_claim_;
+  bool seen_ok_ = false;
+  int64_t claim_at_ = 0;
+  bool parsed_once_ = false;
+  int64_t shown_left_ = -1;  // the seconds the label shows
 };
 
 }  // namespace game

@@ -70,7 +70,7 @@ class DesktopTest : public ::testing::Test {
   int run(const std::string& script, const std::string& env = "") {
     std::string f = (fs::path(dir_) / "script.txt").string();
     std::ofstream(f) << script;
-    std::string cmd = "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy " + env +
+    std::string cmd = "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy " + leak_options() + " " + env +
                       " xvfb-run -a -s '-screen 0 1280x720x24' '" STUNT_RUNNER "' --script '" + f +
                       "' --data-dir '" + dir_ + "/data' > '" + dir_ + "/out.txt' 2> '" + dir_ +
                       "/err.txt'";
@@ -80,6 +80,18 @@ class DesktopTest : public ::testing::Test {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  // On the sanitizer build: the project's leak suppressions and the window libraries' ones.
+  std::string leak_options() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::string supp = path("lsan.supp");
+    std::ofstream out(supp);
+    out << read(STUNT_SOURCE_DIR "/tools/sanitize/lsan.supp") << "\n"
+        << read(STUNT_SOURCE_DIR "/tests/desktop/lsan_window.supp");
+    return "LSAN_OPTIONS=suppressions=" + supp + ":print_suppressions=0";
+#else
+    return "";
+#endif
+  }
   static std::string read(const std::string& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -228,7 +240,7 @@ TEST_F(DesktopTest, TallWideAndTinyWindowsKeepThePauseButtonReachableAndEscapeCl
   EXPECT_EQ(wide.h, 500);
 }
 
-TEST_F(DesktopTest, TwoFingersHoldThrottleAndNitroTogether) {
+TEST_F(DesktopTest, TwoFingersHoldThrottleAndNitroTogetherAndAGamepadDrivesAndPauses) {
   std::string script = std::string(kHandOver) +
                        "window finger down 0 \"/Driving Controls/Buttons/Gas\"\n"
                        "frames 2\n"
@@ -244,7 +256,20 @@ TEST_F(DesktopTest, TwoFingersHoldThrottleAndNitroTogether) {
                        "expect \"/Driving Controls/Buttons/Gas\".VehicleButton.pressed == true\n"
                        "window finger up 0 \"/Driving Controls/Buttons/Gas\"\n"
                        "frames 2\n"
-                       "expect \"/Driving Controls/Buttons/Gas\".VehicleButton.pressed == false\n";
+                       "expect \"/Driving Controls/Buttons/Gas\".VehicleButton.pressed == false\n"
+                       // The gamepad: the right trigger drives, Start presses the pause button.
+                       "window pad axis righttrigger 1\n"
+                       "window pad axis leftx -1\n"
+                       "frames 5\n"
+                       "expect #Player.VehicleController.throttle > 0.5\n"
+                       "expect #Player.VehicleController.steer < -0.5\n"
+                       "window pad axis righttrigger 0\n"
+                       "window pad axis leftx 0\n"
+                       "window pad button down start\n"
+                       "frames 3\n"
+                       "window pad button up start\n"
+                       "frames 3\n"
+                       "expect GLPlayUI.PausePanel active\n";
   ASSERT_EQ(run(script), 0) << report();
 }
 

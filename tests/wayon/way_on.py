@@ -34,8 +34,10 @@ WAIT_LIMIT = 90
 AFTER_CLICK = 0.5
 RUN_ON = 8
 # Bounds of one walk: steps from the start, and runs of the game.
-MAX_STEPS = 6
-MAX_RUNS = 300
+MAX_STEPS = 8
+MAX_RUNS = 400
+# Rows longer than this are sampled (see `sample`).
+ROW_SAMPLE = 6
 
 # Starts that bring the gameplay scene to its endings. The car's way along the track is
 # scripted (as in the scenarios); everything after it is pressing and waiting.
@@ -112,6 +114,22 @@ def describe(path):
     return "\n".join("    " + step for step in path) if path else "    (nothing: at the start)"
 
 
+def sample(buttons):
+    """The buttons to press on a screen. A long row of sibling buttons (a mode's level buttons)
+    is pressed at both ends and in the middle: its buttons differ by their number, not by where
+    they lead."""
+    rows = {}
+    for b in buttons:
+        rows.setdefault(b.rpartition("/")[0], []).append(b)
+    out = []
+    for row in rows.values():
+        if len(row) > ROW_SAMPLE:
+            picks = sorted({0, 1, len(row) // 2, len(row) - 2, len(row) - 1})
+            row = [row[i] for i in picks]
+        out += row
+    return out
+
+
 def has_button(items):
     return any("Button" in classes.split(", ") for _, classes in items)
 
@@ -178,9 +196,8 @@ def walk(runner, content, start_scene, start, verbose):
                                 shown_ui(runner, content, start + path)))
                 node["stuck"] = True
         elif ways < MAX_STEPS:
-            for ref, classes in items:
-                if "Button" in classes.split(", "):
-                    children.append(path + ["click " + quote(ref), "seconds %g" % AFTER_CLICK])
+            for ref in sample([r for r, c in items if "Button" in c.split(", ")]):
+                children.append(path + ["click " + quote(ref), "seconds %g" % AFTER_CLICK])
             children.append(path + ["seconds %g" % RUN_ON])
         else:
             node["open"] = 1  # at the bound: not judged
@@ -198,7 +215,7 @@ def walk(runner, content, start_scene, start, verbose):
                 can_leave.add(k)
                 changed = True
     traps = [k for k, n in screens.items() if k not in can_leave and not n.get("stuck")]
-    if traps:
+    if traps and not dead:  # the ways to a stuck screen are no news
         k = min(traps, key=lambda t: len(screens[t]["path"]))
         buttons = [p for p in k[1]]
         dead.append("a screen of %s whose buttons and timers never lead on to another scene "
@@ -236,7 +253,7 @@ def main():
         for s, what, job in jobs:
             try:
                 screens, runs, dead = job.result()
-            except (RunError, subprocess.TimeoutExpired) as e:
+            except (RunError, subprocess.TimeoutExpired, OSError) as e:
                 failed += 1
                 print("FAIL %s (%s): the walk could not run:\n  %s" % (s, what, e))
                 continue

@@ -50,6 +50,7 @@ struct Voice {
   size_t pos = 0;
   float volume = 1;
   bool loop = false;
+  bool music = false;  // the music volume applies on top
 };
 }  // namespace
 
@@ -60,6 +61,7 @@ struct SdlAudioBackend::Impl {
   std::mutex lock;  // guards what the mixing thread reads
   std::vector<Voice> voices;
   float master = 1;
+  float music = 1;  // the music setting, heard on music voices
   float engine_pitch = 0, engine_volume = 0;
   double engine_phase = 0;
   float engine_level = 0;  // smoothed volume, so the drone never clicks
@@ -84,7 +86,7 @@ struct SdlAudioBackend::Impl {
           }
           v.pos = 0;
         }
-        float s = c[v.pos++] * v.volume;
+        float s = c[v.pos++] * (v.music ? v.volume * music : v.volume);
         out[2 * i] += s;
         out[2 * i + 1] += s;
       }
@@ -200,7 +202,7 @@ void SdlAudioBackend::play(const AudioSource& source, const PlayRecord& what) {
       std::cerr << "stuntdrive: no sound clip '" << what.clip << "'; it plays as silence\n";
     return;
   }
-  m.voices.push_back({&it->second, &source, 0, what.volume, what.loop});
+  m.voices.push_back({&it->second, &source, 0, what.volume, what.loop, what.music});
 }
 
 void SdlAudioBackend::stop(const AudioSource& source) {
@@ -214,6 +216,11 @@ void SdlAudioBackend::stop(const AudioSource& source) {
 void SdlAudioBackend::set_master_volume(float v) {
   std::lock_guard<std::mutex> g(impl_->lock);
   impl_->master = std::isnan(v) ? impl_->master : clamp01(v);
+}
+
+void SdlAudioBackend::set_music_volume(float v) {
+  std::lock_guard<std::mutex> g(impl_->lock);
+  impl_->music = std::isnan(v) ? impl_->music : clamp01(v);
 }
 
 void SdlAudioBackend::set_engine(float pitch_hz, float volume) {

@@ -1,5 +1,5 @@
 // SdlAudioBackend: mixes every playing AudioSource's clip into the SDL audio device, with the
-// master volume on top, plus the car's engine sound (a synthesised drone whose pitch and
+// master volume on top (and the music volume on music sources), plus the car's engine sound (a synthesised drone whose pitch and
 // volume the front end sets from the car's speed and throttle). It keeps the null backend's
 // record of plays, so what a script can read is the same with or without speakers.
 #pragma once
@@ -22,6 +22,8 @@ class SdlAudioBackend : public NullAudioBackend {
   void play(const AudioSource& source, const PlayRecord& what) override;
   void stop(const AudioSource& source) override;
   void set_master_volume(float v) override;
+  /// Apply the music volume to the music sources' sounds, those playing too.
+  void set_music_volume(float v) override;
   /// Set the engine sound: its pitch in Hz (0 silences it) and its volume 0..1.
   void set_engine(float pitch_hz, float volume);
   /// Stop the sounds of sources that are no longer live (their scene was unloaded) or that

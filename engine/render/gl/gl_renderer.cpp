@@ -256,8 +256,10 @@ struct GlRenderer::Impl {
 
   GLint loc(GLuint p, const char* n) { return glGetUniformLocation(p, n); }
 
+  bool shadow_failed = false;  // said once; the game then draws without shadows
+
   void ensure_shadow_map(int size) {
-    if (size == shadow_size) return;
+    if (size == shadow_size || (shadow_failed && size > 0)) return;
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     shadow_tex = shadow_fbo = 0;
@@ -286,7 +288,8 @@ struct GlRenderer::Impl {
       glDeleteTextures(1, &shadow_tex);
       glDeleteFramebuffers(1, &shadow_fbo);
       shadow_tex = shadow_fbo = 0;
-      shadow_size = -1;
+      shadow_size = 0;
+      shadow_failed = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }

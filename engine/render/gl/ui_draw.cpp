@@ -54,7 +54,7 @@ void pie(ImDrawList& l, ImVec2 c, float r, float fill, ImU32 col) {
   l.PathFillConvex(col);
 }
 
-void image(ImDrawList& l, const UiCommand& u, float scale) {
+void image(ImDrawList& l, const UiCommand& u, float scale, float screen_w, float screen_h) {
   ImVec2 a(u.x0, u.y0), b(u.x1, u.y1);
   const float w = u.x1 - u.x0, h = u.y1 - u.y0;
   if (w <= 0 || h <= 0) return;
@@ -77,6 +77,11 @@ void image(ImDrawList& l, const UiCommand& u, float scale) {
       break;
     }
     case UiShape::Panel: {
+      // A panel that fills the window is a backdrop: square, without a frame.
+      if (u.x0 <= 0.5f && u.y0 <= 0.5f && u.x1 >= screen_w - 0.5f && u.y1 >= screen_h - 0.5f) {
+        l.AddRectFilled(a, b, col);
+        break;
+      }
       float round = std::min(r * 0.3f, 18.0f * scale);
       l.AddRectFilled(a, b, col, round);
       l.AddRect(a, b, rgba(u.color, 1.4f), round, 0, std::max(1.0f, 3.0f * scale));
@@ -184,28 +189,35 @@ void text(ImDrawList& l, const UiCommand& u, ImFont* font) {
     if (s < end && *s == '\n') ++s;
   }
   const float line_h = size;
-  float y = (u.y0 + u.y1) * 0.5f - line_h * n * 0.5f;
+  const float top = (u.y0 + u.y1) * 0.5f - line_h * std::max(n, 1) * 0.5f;
   const ImU32 col = rgba(u.color);
-  for (int i = 0; i < n; ++i, y += line_h) {
-    float x = u.align < 0 ? u.x0 : (u.align > 0 ? u.x1 - lines[i].w : (u.x0 + u.x1 - lines[i].w) * 0.5f);
-    l.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), col, lines[i].b, lines[i].e);
+  auto line_x = [&](int i) {
+    const float w = i < n ? lines[i].w : 0.0f;
+    return u.align < 0 ? u.x0 : (u.align > 0 ? u.x1 - w : (u.x0 + u.x1 - w) * 0.5f);
+  };
+  // A selected field's text lies on a highlight, which the first key replaces.
+  if (u.selected)
+    for (int i = 0; i < n; ++i)
+      l.AddRectFilled(ImVec2(line_x(i) - 2, top + line_h * i),
+                      ImVec2(line_x(i) + lines[i].w + 2, top + line_h * (i + 1)),
+                      IM_COL32(70, 130, 255, 110));
+  float y = top;
+  for (int i = 0; i < n; ++i, y += line_h)
+    l.AddText(font, size, ImVec2(std::floor(line_x(i)), std::floor(y)), col, lines[i].b, lines[i].e);
+  if (u.caret < 0) return;
+  // The caret: after `caret` characters, on the line that holds that place.
+  const char* at = u.text.c_str();
+  for (int k = 0; k < u.caret && at < end; ++k) {
+    ++at;
+    while (at < end && (static_cast<unsigned char>(*at) & 0xC0) == 0x80) ++at;
   }
-}
-
-// The caret of a focused text field: a bar after the typed text, placed as the label places
-// a single line.
-void caret(ImDrawList& l, const UiCommand& u, ImFont* font) {
-  if (!font) font = ImGui::GetFont();
-  const float size = std::max(1.0f, u.font_px);
-  const char* s = u.text.c_str();
-  const size_t at = std::min<size_t>(u.caret_bytes, u.text.size());
-  const float full = font->CalcTextSizeA(size, FLT_MAX, 0, s, s + u.text.size()).x;
-  const float before = font->CalcTextSizeA(size, FLT_MAX, 0, s, s + at).x;
-  float x = u.align < 0 ? u.x0 : (u.align > 0 ? u.x1 - full : (u.x0 + u.x1 - full) * 0.5f);
-  x += before + 1;
-  const float cy = (u.y0 + u.y1) * 0.5f;
-  l.AddLine(ImVec2(x, cy - size * 0.45f), ImVec2(x, cy + size * 0.45f), rgba(u.color),
-            std::max(1.5f, size * 0.07f));
+  int li = 0;
+  while (li + 1 < n && at > lines[li].e) ++li;
+  float cx = line_x(li);
+  if (li < n) cx += font->CalcTextSizeA(size, FLT_MAX, 0, lines[li].b, std::clamp(at, lines[li].b, lines[li].e)).x;
+  const float cy = top + line_h * li;
+  l.AddLine(ImVec2(std::floor(cx) + 1, cy + line_h * 0.1f), ImVec2(std::floor(cx) + 1, cy + line_h * 0.95f),
+            col, std::max(2.0f, size * 0.06f));
 }
 
 }  // namespace
@@ -213,11 +225,12 @@ void caret(ImDrawList& l, const UiCommand& u, ImFont* font) {
 void draw_ui(const FrameSnapshot& s, ImDrawList& list, ImFont* font) {
   for (const UiCommand& u : s.ui) {
     switch (u.kind) {
-      case UiCommand::Kind::Image: image(list, u, s.ui_scale); break;
+      case UiCommand::Kind::Image:
+        image(list, u, s.ui_scale, static_cast<float>(s.width), static_cast<float>(s.height));
+        break;
       case UiCommand::Kind::SliderTrack: slider(list, u, s.ui_scale); break;
       case UiCommand::Kind::SpeedLines: speed_lines(list, u); break;
       case UiCommand::Kind::Text: text(list, u, font); break;
-      case UiCommand::Kind::Caret: caret(list, u, font); break;
     }
   }
 }

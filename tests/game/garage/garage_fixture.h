@@ -21,8 +21,10 @@
 #include "game/cameras/StoreCamera.h"
 #include "game/garage/carPABC.h"
 #include "game/garage/carsel.h"
-#include "game/garage/item_display.h"
+#include "game/garage/paint_on.h"
 #include "game/garage/qv_customization.h"
+#include "game/garage/rims_on.h"
+#include "game/garage/spolier_on.h"
 #include "game/state/cross_scene.h"
 #include "game/state/keys.h"
 

@@ -194,6 +194,20 @@ TEST_F(CompletionTest, TellsTheControllerWhichLevelWasCompleted) {
   EXPECT_EQ(keys::level_number1.get(prefs()), 20);
 }
 
+TEST_F(CompletionTest, PastTheEndOfTheListTheBuiltLevelIsLabelledStoredAndUnlocked) {
+  // The stored index lies past the mode's three levels; the start built the last one.
+  keys::level_number1.set(prefs(), 25);
+  ui->completed_level = 2;
+  keys::star.set(prefs(), 2);
+  complete();
+  EXPECT_EQ(done->lvlnumb->text, "3");
+  EXPECT_EQ(prefs().get_int("0star3"), 2);
+  EXPECT_EQ(prefs().get_int("0star26"), 0);
+  EXPECT_EQ(keys::level_number1.get(prefs()), 3);
+  EXPECT_EQ(keys::compare1.get(prefs()), 3);
+  EXPECT_TRUE(logged("Success_Mode_3_2"));
+}
+
 TEST_F(CompletionTest, ANegativeStoredIndexStoresAndUnlocksNothing) {
   keys::level_number1.set(prefs(), -3);
   complete();

@@ -127,7 +127,9 @@ TEST_F(DailyWindowTest, BadStoredBookkeepingGivesASoundWindow) {
     prefs().set_string("dailywindow_last", c.last);
     load_menu();
     EXPECT_EQ(window().reward_ready(), c.ready);
-    if (*c.line) EXPECT_TRUE(logged(c.line));
+    if (*c.line) {
+      EXPECT_TRUE(logged(c.line));
+    }
     wait(1);
     if (c.ready) {
       window().Claim();

@@ -46,9 +46,10 @@ TEST_F(MenuTest, EachModeOpensItsButtonsUpToItsMarkAndNoFurther) {
                                                                    : m.careerlockimg3;
     for (size_t i = 0; i < locks.size(); ++i)
       EXPECT_EQ(locks[i]->active_self(), static_cast<int>(i) >= c.expected_open) << i;
-    if (c.value < 0) EXPECT_TRUE(logged("GLHCI on 'Menu': " + std::string(c.key) + " " +
-                                        std::to_string(c.value) +
-                                        " is below 0: read as 0 (the first level stays open)"));
+    if (c.value < 0) {
+      EXPECT_TRUE(logged("GLHCI on 'Menu': " + std::string(c.key) + " " + std::to_string(c.value) +
+                         " is below 0: read as 0 (the first level stays open)"));
+    }
     prefs().set_int(c.key, 0);
   }
 }

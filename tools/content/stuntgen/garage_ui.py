@@ -11,13 +11,15 @@ of the open customization strip; the general view (and rims) is the orbit point 
 """
 
 from .core import Obj, Bind, CRef
-from .ui import (panel, label, image, button, group, BLUE, GREEN, WHITE, YELLOW, ORANGE, RED,
-                 GREY, DIM)
+from .ui import (panel, label, image, button, group, BLACK, BLUE, GREEN, WHITE, YELLOW, ORANGE,
+                 RED, GREY, DIM)
 from .geom import visual, marker, look_euler
 from . import cars as carmod
 from . import garage_items
 
 STAND = (0.0, 0.7, 0.0)  # the point the cameras look at
+# The claim price of a paid item by category, as the customization panel charges it.
+CLAIM_PRICE = {"paint": 2000, "rim": 1500, "spoiler": 2500}
 # Parts of a car prefab that the garage does not show.
 NOT_SHOWN = {"Wreck", "Nitro", "Exhaust Nitro", "COM", "Coin Sound", "Star Sound", "Beam"}
 # Components a garage model keeps from the car prefab (the vehicle controller is kept off).
@@ -57,16 +59,27 @@ def garage_model(i):
     return car
 
 
-def _item_button(name, text, clicks, pos, color, free_marker=True):
-    """An item button: child 0 the selection highlight, 1 the lock, 2 the free-claim marker."""
+def _item_button(name, text, clicks, pos, color, price):
+    """An item button: child 0 the selection highlight, 1 the lock, 2 the free-claim marker,
+    3 the claim price tag (shown on paid items in claim mode)."""
     b = button(name, text, clicks, pos=pos, size=(78, 78), color=color, font=14)
     label_obj = b.children[0]
     b.children.remove(label_obj)
     label_obj.parent = None
-    b.add(image("Highlight", "frame", size=(90, 90), color=YELLOW, active=False))
-    b.add(image("Lock", "lock", anchor=(1, 1), pos=(-14, -14), size=(26, 26), color=WHITE))
-    free = b.add(label("Free", "FREE", anchor=(0.5, 0), pos=(0, 10), size=(70, 20), font=14,
-                       color=GREEN, active=False))
+    # The highlight underlines the chosen item; the lock is a badge over its top edge.
+    b.add(image("Highlight", "frame", anchor=(0.5, 0), pos=(0, -9), size=(78, 7), color=YELLOW,
+                active=False))
+    lock = b.add(image("Lock", "lock", anchor=(0.5, 1), pos=(0, -10), size=(62, 18),
+                       color=(0.05, 0.05, 0.08, 0.85)))
+    lock.add(label("Text", "LOCKED", size=(62, 18), font=11, color=WHITE))
+    b.add(label("Free", "FREE", anchor=(0.5, 0), pos=(0, 10), size=(70, 20), font=14,
+                color=GREEN, active=False))
+    b.add(label("Price", str(price), anchor=(0.5, 0), pos=(0, 10), size=(70, 20), font=14,
+                color=YELLOW, active=False))
+    # Dark text on light items.
+    r, g, bl = color[:3]
+    if 0.3 * r + 0.59 * g + 0.11 * bl > 0.6:
+        label_obj.set_fields("Text", color=BLACK)
     b.add(label_obj)
     return b
 
@@ -168,7 +181,9 @@ def build(ctx):
         t = custom.add(button(name + " Tab", text, [q("select_customization", idx)],
                               anchor=(0.84, 0.72 - 0.1 * k), size=(150, 60), color=BLUE,
                               font=22))
-        hl = t.add(image("Hower", "frame", size=(160, 70), color=YELLOW, active=False))
+        # The open tab is marked by a bar at its left edge.
+        hl = t.add(image("Hower", "frame", anchor=(0, 0.5), pos=(-9, 0), size=(8, 56),
+                         color=YELLOW, active=False))
         tabs[name] = (t, hl)
 
     paint_row, paint_btns = _strip_row(
@@ -176,15 +191,16 @@ def build(ctx):
         lambda k, pos: _item_button("Paint %d" % k, garage_items.PAINT_NAMES[k],
                                     [q("paint_apply", k)], pos,
                                     (0.55, 0.55, 0.6, 1) if k == 0
-                                    else garage_items.PALETTE[k] + (1.0,)))
+                                    else garage_items.PALETTE[k] + (1.0,), CLAIM_PRICE["paint"]))
     rim_row, rim_btns = _strip_row(
         "Rim Strip", len(garage_items.RIMS),
         lambda k, pos: _item_button("Rim %d" % k, garage_items.RIMS[k][0], [q("Rim_apply", k)],
-                                    pos, garage_items.RIMS[k][1] + (1.0,)))
+                                    pos, garage_items.RIMS[k][1] + (1.0,), CLAIM_PRICE["rim"]))
     spoiler_row, spoiler_btns = _strip_row(
         "Spoiler Strip", len(garage_items.SPOILERS),
         lambda k, pos: _item_button("Spoiler %d" % k, garage_items.SPOILERS[k][0],
-                                    [q("Spoilers_apply", k)], pos, GREY))
+                                    [q("Spoilers_apply", k)], pos, GREY,
+                                    CLAIM_PRICE["spoiler"]))
     sticker_row = group("Sticker Strip", anchor=(0.45, 0.22), size=(900, 96), active=False)
     sticker_row.add(label("Soon", "VINYLS ARE COMING SOON", size=(700, 60), font=28,
                           color=YELLOW))

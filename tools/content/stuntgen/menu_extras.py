@@ -59,6 +59,12 @@ def _confirm(parent, name, text, yes, no):
     return box
 
 
+def _chosen_bar():
+    """The marker of a chosen setting: a bar under its button (hidden)."""
+    return image("Chosen", "", anchor=(0.5, 0), pos=(0, -9), size=(170, 8), color=YELLOW,
+                 active=False)
+
+
 def _calendar(ctx):
     cal = ctx.panel("rewards", "Reward Calendar", color=(0, 0, 0, 0.75))
     box = cal.add(panel("Box", size=(1160, 520), color=(0.1, 0.12, 0.25, 1)))
@@ -71,8 +77,11 @@ def _calendar(ctx):
         t.add(label("Day", title, pos=(0, 50), size=(120, 30), font=20))
         t.add(label("Gift", gift, pos=(0, -48), size=(126, 30), font=14, color=YELLOW))
         if d < 7:
-            claimed.append(t.add(image("Claimed", "check", size=(84, 84), color=GREEN,
-                                       active=False)))
+            # A claimed day is covered in green with its word; its title stays readable.
+            mark = t.add(image("Claimed", "panel", size=(130, 150), color=(0.1, 0.6, 0.25, 0.6),
+                               active=False))
+            mark.add(label("Word", "CLAIMED", size=(126, 30), font=18))
+            claimed.append(mark)
     reward_text = box.add(label("Reward Text", "", anchor=(0.5, 0.34), size=(900, 50), font=28,
                                 color=YELLOW))
     timer = box.add(label("Count-down", "", anchor=(0.5, 0.24), size=(500, 44), font=28))
@@ -119,9 +128,10 @@ def _profile(ctx):
         place(b, pos=(-170 + 170 * col, 120 - 120 * row), size=(110, 110))
         b.c("Image", sprite="avatar", color=AVATAR_COLORS[i], raycast_target=True)
         buttons.append(b)
-        highlights.append(b.add(image("Highlight", "frame", size=(124, 124), color=YELLOW,
-                                      active=False)))
         b.add(label("Number", str(i + 1), size=(110, 110), font=44))
+        # The chosen avatar: a star in its corner (a box over it would hide its colour).
+        highlights.append(b.add(image("Highlight", "star", anchor=(1, 1), pos=(-4, -4),
+                                      size=(40, 40), color=YELLOW, active=False)))
     name_lbl = prof.add(label("Name", "No Name", anchor=(0.2, 0.2), size=(360, 50), font=30))
     ctl = Obj("Profile")
     for i, b in enumerate(buttons):
@@ -160,9 +170,9 @@ def _profile(ctx):
         place(b, pos=(-480 + 120 * i, 0), size=(96, 96))
         b.c("Image", sprite="avatar", color=AVATAR_COLORS[i], raycast_target=True)
         b.c("Button", interactable=True, on_click=[Bind(start_ctl, "profile_start", "img%d" % i)])
-        start_hl.append(b.add(image("Highlight", "frame", size=(108, 108), color=YELLOW,
-                                    active=False)))
         b.add(label("Number", str(i + 1), size=(96, 96), font=36))
+        start_hl.append(b.add(image("Highlight", "star", anchor=(1, 1), pos=(-4, -4),
+                                    size=(34, 34), color=YELLOW, active=False)))
         mainimages.append(b.add(image("Chosen", "check", anchor=(1, 0), pos=(-14, 14),
                                       size=(28, 28), color=GREEN, active=False)))
     entry_save = _confirm(entry, "Save Name", "SAVE THIS NAME?",
@@ -209,13 +219,13 @@ def _settings(ctx):
                                      ("steering", "STEERING"))):
         b = sp.add(button(text.title(), text, [Bind(ctl, "controlsscript", "controlsse", k)],
                           anchor=(0.45 + 0.17 * k, 0.49), size=(190, 64), color=BLUE, font=24))
-        markers[key] = b.add(image("Chosen", "frame", size=(204, 78), color=YELLOW, active=False))
+        markers[key] = b.add(_chosen_bar())
     row_label("QUALITY", 0.36)
     qmarks = []
     for k, text in enumerate(("LOW", "MEDIUM", "HIGH")):
         b = sp.add(button(text.title(), text, [Bind(ctl, "QualityChoice", "SetQuality", k)],
                           anchor=(0.45 + 0.17 * k, 0.36), size=(190, 64), color=BLUE, font=24))
-        qmarks.append(b.add(image("Chosen", "frame", size=(204, 78), color=YELLOW, active=False)))
+        qmarks.append(b.add(_chosen_bar()))
     row_label("SKY", 0.22)
     sky_ops = (("Classic", "Sky_Class"), ("Day", "Sky_Day"), ("Cloudy", "Sky_Clude"),
                ("Rain", "Sky_Rain"), ("Night", "Sky_Night"), ("Free", "Sky_FreeMode"))
@@ -224,8 +234,9 @@ def _settings(ctx):
                       anchor=(0.38 + 0.105 * k, 0.22), size=(124, 56), color=GREY, font=18))
     ctl.c("controlsscript", arrow=markers["arrow"], steering=markers["steering"],
           tilt=markers["tilt"], volume=CRef(vol, "Slider"), music=CRef(mus, "Slider"))
-    ctl.c("QualityChoice", markers=qmarks)
+    # The first start's choice comes before the buttons' markers read the level.
     ctl.c("quality_set")
+    ctl.c("QualityChoice", markers=qmarks)
     ctl.c("SkyBox_Chg")
     ctx.roots.append(ctl)
 
@@ -247,17 +258,20 @@ def reward_card(parent, ui, next_op="OnNext"):
     card = parent.add(group("Reward Card", anchor=(0.88, 0.46), size=(260, 340)))
     open_btn = card.add(button("Open", "OPEN CARD", [], anchor=(0.5, 0.5), size=(220, 300),
                                color=(0.55, 0.2, 0.85, 1), font=26))
-    flare = card.add(image("Flare", "flare", size=(300, 380), color=(1, 0.95, 0.6, 0.6),
+    flare = card.add(image("Flare", "flare", size=(280, 360), color=(1, 0.95, 0.6, 0.6),
                            active=False))
     shown = card.add(group("Card", fill=True, active=False))
     faces, pieces = [], []
-    for name, text, color in (("Paint", "NEW PAINT", ORANGE), ("Rims", "NEW RIMS", BLUE),
-                              ("Spoiler", "NEW SPOILER", GREEN)):
+    # Each face's item: a paint blob, a rim, a spoiler's wing.
+    for name, text, color, item, size, tint in (
+            ("Paint", "NEW PAINT", ORANGE, "paint", (140, 140), (0.85, 0.1, 0.2, 1)),
+            ("Rims", "NEW RIMS", BLUE, "rims", (140, 140), (0.85, 0.87, 0.9, 1)),
+            ("Spoiler", "NEW SPOILER", GREEN, "button", (170, 44), (0.12, 0.12, 0.15, 1))):
         face = shown.add(panel(name + " Card", size=(240, 320), color=color, active=False))
         face.set_fields("Image", raycast_target=False)
         face.add(label("Title", text, anchor=(0.5, 0.85), size=(220, 50), font=26))
-        pieces.append(face.add(image("Item", name.lower(), anchor=(0.5, 0.5), size=(140, 140),
-                                     color=WHITE, active=False)))
+        pieces.append(face.add(image("Item", item, anchor=(0.5, 0.5), size=size, color=tint,
+                                     active=False)))
         faces.append(face)
     claim = card.add(button("Claim", "CLAIM IN GARAGE",
                             [Bind(card, "qv_cardopen", "packed_open"),
