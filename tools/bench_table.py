@@ -224,11 +224,15 @@ def rows(f):
         "-", "-", "< 0.5 ms", ms is not None and ms < 0.5, "fastest")
 
     # Rewards and the bot.
-    rw = "BM_MenuFrameRewardsOpen/iterations:10"
-    r, tr = f.counter(rw, "ratio"), f.counter(rw, "target_ratio")
-    if r is not None and tr is not None:
-        add("A menu frame with the rewards window open vs the menu at rest", fmt_us(f.counter(rw, "us")),
-            fmt_us(f.counter(rw, "floor_us")), f"{r:.2f}×", f"≤ {tr:g}×", r <= tr, "median")
+    opened = f.counter("BM_MenuFrameRewardsOpen/iterations:10", "us", "min")
+    rest = f.counter("BM_MenuFrameAtRest/iterations:10", "us", "min")
+    if opened is None or not rest:
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+            f.why_missing("BM_MenuFrameRewardsOpen/iterations:10", "BM_MenuFrameAtRest/iterations:10"),
+            "-", "-", "≤ 1.2×", False, "fastest")
+    else:
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+            fmt_us(opened), fmt_us(rest), f"{opened / rest:.2f}×", "≤ 1.2×", opened / rest <= 1.2, "fastest")
     for b, what in (("BM_BotStunts10", "stunts 10"), ("BM_BotDeadly10", "deadly 10"), ("BM_BotMegaRamp8", "mega ramp 8")):
         x = f.counter(f"{b}/iterations:3/real_time", "x_realtime")
         if x is not None:
@@ -257,6 +261,25 @@ def rows(f):
     else:
         add("Slowest of 10,000 preference writes (range over the repetitions)", f"{fmt_us(lo)} – {fmt_us(hi)}",
             "-", "-", "< 1 ms", hi < 1000, "range")
+
+    # The window: draw lists on the CPU, and whole frames under Xvfb on llvmpipe (two threads).
+    t = f.fastest_us("BM_ExtractFrame/2000")
+    calls = f.counter("BM_ExtractFrame/2000", "draw_calls")
+    add("Draw lists of a frame, 2,000 shapes and a 40-element HUD"
+        + (f" ({calls:.0f} draw calls)" if calls else ""),
+        fmt_us(t) if t is not None else f.why_missing("BM_ExtractFrame/2000"), "-", "-", "≤ 1 ms",
+        t is not None and t <= 1000, "fastest")
+    for q in range(3):
+        n = f"BM_WindowFrame/{q}/iterations:1"
+        med, p99 = f.counter(n, "median_ms", "min"), f.counter(n, "p99_ms", "min")
+        calls = f.counter(n, "draw_calls")
+        if med is None:
+            add(f"Window frame, GameMode driving, quality {q}", f.why_missing(n), "-", "-",
+                "median ≤ 8 ms, p99 ≤ 16.7 ms", False, "best run")
+            continue
+        add(f"Window frame, GameMode driving, 1280×720, Xvfb + llvmpipe (2 threads), quality {q}, "
+            f"{calls:.0f} draw calls", f"median {med:.1f} ms, p99 {p99:.1f} ms", "-", "-",
+            "median ≤ 8 ms, p99 ≤ 16.7 ms", med <= 8 and p99 <= 16.7, "best run")
     return out
 
 

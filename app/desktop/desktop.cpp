@@ -122,6 +122,8 @@ class App {
 
     open_audio();
     install_adapters();
+    // Typed text, Backspace and Enter go to the text field that has the keyboard (DesktopInput
+    // writes them into the input's text edits).
     SDL_StartTextInput();
     update_layout();
     return 0;

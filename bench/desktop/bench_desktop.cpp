@@ -1,9 +1,11 @@
 // GameMode at play in the real window: 1280x720 under Xvfb on Mesa's llvmpipe with two
-// threads, no vsync, the car driving. For each quality level it prints the median and 99th
-// percentile frame time (the whole frame: input, World::frame, draw lists, GL, swap), the draw
-// calls per frame and the CPU time of building the draw lists, beside their targets.
+// threads, no vsync, the car driving. For each quality level: the median and 99th percentile
+// frame time (the whole frame: input, World::frame, draw lists, GL, swap), the draw calls per
+// frame and the CPU time of building the draw lists, as counters.
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,25 +46,27 @@ Figures run(int quality, int frames) {
   return f;
 }
 
+// One run per quality level; the figures are counters (the run's own time is the whole
+// program's, scene load and intro included).
+void BM_WindowFrame(benchmark::State& state) {
+  const int quality = static_cast<int>(state.range(0));
+  if (std::system("command -v xvfb-run > /dev/null") != 0) {
+    state.SkipWithError("xvfb-run is missing (make deps installs it)");
+    return;
+  }
+  Figures f;
+  for (auto _ : state) f = run(quality, 300);
+  if (!f.ok) {
+    state.SkipWithError("the window's run failed");
+    return;
+  }
+  state.counters["median_ms"] = f.median;
+  state.counters["p99_ms"] = f.p99;
+  state.counters["draw_calls"] = f.calls;
+  state.counters["draw_lists_ms"] = f.lists;
+}
+BENCHMARK(BM_WindowFrame)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 600;
-  if (std::system("command -v xvfb-run > /dev/null") != 0) {
-    std::printf("bench_desktop: xvfb-run is missing (make deps installs it); nothing measured\n");
-    return 0;
-  }
-  std::printf("GameMode at play, 1280x720, Xvfb + llvmpipe, LP_NUM_THREADS=2, %d frames\n", frames);
-  std::printf("%-9s %12s %8s %12s %8s %11s %16s\n", "quality", "median ms", "/ 8", "p99 ms",
-              "/ 16.7", "draw calls", "draw lists ms");
-  for (int q = 0; q <= 2; ++q) {
-    Figures f = run(q, frames);
-    if (!f.ok) {
-      std::printf("%-9d the run failed\n", q);
-      continue;
-    }
-    std::printf("%-9d %12.2f %8.2f %12.2f %8.2f %11.1f %16.3f\n", q, f.median, f.median / 8.0,
-                f.p99, f.p99 / 16.7, f.calls, f.lists);
-  }
-  return 0;
-}
+BENCHMARK_MAIN();
