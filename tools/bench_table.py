@@ -5,7 +5,9 @@ the figures, each beside its floor, the ratio and its target.
     python3 tools/bench_table.py BUILD_DIR [--reps N] [--json OUT]
 
 Each binary runs once with --benchmark_repetitions=N --benchmark_enable_random_interleaving,
-so a figure and its floor are measured in the same run, turn about. Times are the fastest of
+so a figure and its floor are measured in the same run, turn about (bench_bot, whose runs drive
+whole levels, runs once; programs that are not Google Benchmark binaries, such as the window's
+bench_desktop, run once and their own report is printed after the table). Times are the fastest of
 the N repetitions (on a shared machine noise only ever adds time); figures that a benchmark
 computes inside one repetition (ratios measured frame by frame) are the median of the N.
 A figure whose benchmark failed or did not run is shown as "no figure" and counts as a miss.
@@ -21,16 +23,34 @@ import sys
 import tempfile
 
 
+# Benchmarks whose single run takes long (whole levels driven, a two-process report) run once.
+ONCE = {"bench_bot"}
+
+
+def is_google_benchmark(exe):
+    # Linked with the library: the program names its symbols (namespace benchmark).
+    with open(exe, "rb") as f:
+        return b"_ZN9benchmark" in f.read()
+
+
 def run(build, reps):
-    """Return {benchmark run name: [repetition entries]} over every binary that exists."""
-    runs, errors = {}, {}
+    """Return {benchmark run name: [repetition entries]}, {name: error} over every Google
+    Benchmark binary, and the printed reports of the benchmark programs that are not one."""
+    runs, errors, reports = {}, {}, []
     for exe in sorted(glob.glob(os.path.join(build, "bench", "*", "bench_*"))):
         if not os.access(exe, os.X_OK) or not os.path.isfile(exe):
             continue
+        name = os.path.basename(exe)
+        if not is_google_benchmark(exe):
+            print(f"bench: {exe}", file=sys.stderr, flush=True)
+            done = subprocess.run([exe], capture_output=True, text=True, check=False)
+            reports.append((name, done.stdout.strip() or done.stderr.strip()))
+            continue
+        n = 1 if name in ONCE else reps
         with tempfile.NamedTemporaryFile(suffix=".json") as out:
-            cmd = [exe, f"--benchmark_repetitions={reps}", "--benchmark_enable_random_interleaving=true",
+            cmd = [exe, f"--benchmark_repetitions={n}", "--benchmark_enable_random_interleaving=true",
                    f"--benchmark_out={out.name}", "--benchmark_out_format=json"]
-            print("bench: " + " ".join(cmd[:1] + cmd[1:3]), file=sys.stderr, flush=True)
+            print("bench: " + " ".join(cmd[:3]), file=sys.stderr, flush=True)
             subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
             try:
                 data = json.load(open(out.name))
@@ -38,13 +58,13 @@ def run(build, reps):
                 print(f"bench: {exe} wrote no results", file=sys.stderr)
                 continue
         for b in data.get("benchmarks", []):
-            name = b.get("run_name", b.get("name"))
+            bname = b.get("run_name", b.get("name"))
             if b.get("error_occurred"):
-                errors[name] = b.get("error_message", "failed")
+                errors[bname] = b.get("error_message", "failed")
                 continue
             if b.get("run_type") == "iteration":
-                runs.setdefault(name, []).append(b)
-    return runs, errors
+                runs.setdefault(bname, []).append(b)
+    return runs, errors, reports
 
 
 UNIT_TO_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
@@ -197,21 +217,31 @@ def rows(f):
         add("Headless GameMode, game seconds per real second", f.why_missing(*(f"BM_GameModeMinute/{i}/real_time" for i in range(3))),
             "-", "-", "≥ 4,000×", False, "median")
 
-    # The menus and the garage.
-    m = "BM_MenuSceneLoad"
-    ms = f.counter(m, "ms", "min")
-    add('The main menu "ZvMainMenu" loaded after "MM", with its first frame',
-        f"{ms:.2f} ms" if ms is not None else f.why_missing(m), "-", "-", "< 5 ms",
-        ms is not None and ms < 5, "fastest")
-    menu = f.counter("BM_MenuFrame/iterations:10", "us", "min")
-    game = f.counter("BM_GameModeFrame/iterations:10", "us", "min")
-    if menu is not None and game:
-        add('One frame of the main menu vs one frame of "GameMode" while driving', fmt_us(menu), fmt_us(game),
-            f"{menu / game:.2f}×", "< 1×", menu < game, "fastest")
+    # The garage.
     g = "BM_GarageCarSwitch"
     ms = f.counter(g, "ms", "min")
     add("Garage: switching the shown car, with its frame", f"{ms:.3f} ms" if ms is not None else f.why_missing(g),
         "-", "-", "< 0.5 ms", ms is not None and ms < 0.5, "fastest")
+
+    # Rewards and the bot.
+    opened = f.counter("BM_MenuFrameRewardsOpen/iterations:10", "us", "min")
+    rest = f.counter("BM_MenuFrameAtRest/iterations:10", "us", "min")
+    if opened is None or not rest:
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+            f.why_missing("BM_MenuFrameRewardsOpen/iterations:10", "BM_MenuFrameAtRest/iterations:10"),
+            "-", "-", "≤ 1.2×", False, "fastest")
+    else:
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+            fmt_us(opened), fmt_us(rest), f"{opened / rest:.2f}×", "≤ 1.2×", opened / rest <= 1.2, "fastest")
+    for b, what in (("BM_BotStunts10", "stunts 10"), ("BM_BotDeadly10", "deadly 10"), ("BM_BotMegaRamp8", "mega ramp 8")):
+        x = f.counter(f"{b}/iterations:3/real_time", "x_realtime")
+        if x is not None:
+            add(f"The bot driving {what} from the scene load to the finish (one run of 3)", f"{x:,.0f}× real time",
+                "-", "-", "≥ 200×", x >= 200, "once")
+    w = f.counter("BM_LevelReportTwoProcesses/iterations:1/real_time", "wall_s")
+    if w is not None:
+        add("The whole level report (every level and time trial, 3 cars) in two processes (one run)",
+            f"{w:.1f} s", "-", "-", "< 60 s", w < 60, "once")
 
     # The preference store.
     w = "BM_StoreWriteOverBareUpsert"
@@ -259,9 +289,9 @@ def main():
     ap.add_argument("--reps", type=int, default=5)
     ap.add_argument("--json", help="also write the raw repetitions here")
     a = ap.parse_args()
-    runs, errors = run(a.build, a.reps)
+    runs, errors, reports = run(a.build, a.reps)
     if a.json:
-        json.dump({"runs": runs, "errors": errors}, open(a.json, "w"), indent=1)
+        json.dump({"runs": runs, "errors": errors, "reports": reports}, open(a.json, "w"), indent=1)
     table = rows(Figures(runs, errors))
     print()
     print(f"Each figure from {a.reps} interleaved repetitions in one run: times are the fastest,")
@@ -272,6 +302,11 @@ def main():
     for what, figure, floor, ratio, target, met, how in table:
         mark = "met" if met else "**MISS**"
         print(f"| {what} | {figure} | {floor} | {ratio} | {target} | {mark} ({how}) |")
+    for name, text in reports:
+        print()
+        print(f"{name} (its own report):")
+        print()
+        print(text)
     return 0
 
 

@@ -61,7 +61,14 @@ engine::RigidBody* run_to_hand_over(engine::World& world, double limit_s, std::s
     if (!vc && (vc = engine::VehicleController::player(world))) vc->set_input("throttle", 1);
     if (vc) {
       auto* body = vc->get_component<engine::RigidBody>();
-      if (body && !body->kinematic) return body;
+      if (body && !body->kinematic) {
+        // A level is built when its pieces are in play ("Car Pos" is one of every level).
+        if (!world.find("Car Pos")) {
+          err = "no level was built";
+          return nullptr;
+        }
+        return body;
+      }
     }
   }
   err = vc ? "the car was never handed over" : "no car in the level";

@@ -384,7 +384,7 @@ void World::destroy_now(GameObject* o) {
   } else {
     detach_root(o, holder);
   }
-  order_dirty_ = true;
+  // Freeing objects leaves the survivors' scene positions in order: no renumbering needed.
 }
 
 void World::free_components(GameObject* o) {

@@ -121,7 +121,7 @@ Vec3 DriveBot::point_ahead(size_t seg, float along, float dist) const {
   return pts_[n - 1];
 }
 
-float DriveBot::speed_for(size_t seg, float along, float v_ms) const {
+float DriveBot::speed_for(size_t seg, float along) const {
   const size_t n = pts_.size();
   float want = path_->speeds[seg] / kKmh;
   // A slower stretch ahead: the speed from which the car can still brake down to it in time.
@@ -132,7 +132,6 @@ float DriveBot::speed_for(size_t seg, float along, float v_ms) const {
     float reach = std::sqrt(vk * vk + 2 * brake_decel * std::max(dist, 0.0f));
     want = std::min(want, reach);
   }
-  (void)v_ms;
   return want * kKmh;
 }
 
@@ -169,7 +168,7 @@ void DriveBot::drive(float dt) {
   const size_t seg = nearest_segment(pos, along);
   point = static_cast<int32_t>(seg);
   const float v_ms = std::max(vc.forward_speed_kmh(), 0.0f) / kKmh;
-  const float target = speed_for(seg, along, v_ms);
+  const float target = speed_for(seg, along);
   const float v = vc.forward_speed_kmh();
 
   // Steering: pure pursuit of a point on the path ahead.
@@ -225,7 +224,10 @@ void DriveBot::drive(float dt) {
     const bool level = nose > path_angle - 6.0f * engine::kDegToRad;
     want_nitro_ = path_->air[k] != 0 && level;
   } else {
-    want_nitro_ = path_->nitro[k] != 0 && err > 2 && backout_left_ <= 0;
+    // Before a flight on the nitro (air set on the ground: the run-up) the button stays down
+    // whatever the speed, so that the boost aid is still on when the car leaves the lip.
+    const bool run_up = path_->air[k] != 0 && path_->nitro[k] != 0;
+    want_nitro_ = path_->nitro[k] != 0 && (err > 2 || run_up) && backout_left_ <= 0;
   }
   if (on_ground == 0) steer = 0;
 

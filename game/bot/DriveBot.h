@@ -55,7 +55,7 @@ class DriveBot : public engine::Component {
   void set_nitro_finger(bool down);
   size_t nearest_segment(engine::Vec3 p, float& along) const;
   engine::Vec3 point_ahead(size_t seg, float along, float dist) const;
-  float speed_for(size_t seg, float along, float v_ms) const;
+  float speed_for(size_t seg, float along) const;
 
   engine::VehicleController* car_ = nullptr;
   DrivePath* path_ = nullptr;

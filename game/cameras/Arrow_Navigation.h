@@ -1,7 +1,6 @@
-// Arrow_Navigation: the guide arrow over the on-foot character. After each frame's updates it
-// turns its object to look at `target`, the player's car: the gameplay controller sets it when a
-// level starts; an arrow that comes up later (with the character) takes the car tagged "Player"
-// on its first frame.
+// Arrow_Navigation: the guide arrow of the levels. After each frame's updates it turns its object
+// to look at `target`, the player's car: the gameplay controller sets it when a level starts; an
+// arrow that comes up after that takes the car tagged "Player" on its first frame.
 #pragma once
 
 #include "engine/core/component.h"

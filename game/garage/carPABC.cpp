@@ -22,12 +22,14 @@ float bar(float v, float least, float most) {
 
 CarStats stats_of(const engine::VehicleController& vc) {
   CarStats s;
-  s.power = bar(vc.top_speed, 120, 230);
-  s.acceleration = bar(vc.acceleration, 8, 13);
-  s.brake = bar(vc.brake_deceleration, 8, 16);
+  // The spans a little wider than the garage's cars (140-190 km/h, 9-12 m/s², ...), so the
+  // slowest car still shows a bar and the fastest nearly fills it.
+  s.power = bar(vc.top_speed, 125, 195);
+  s.acceleration = bar(vc.acceleration, 8.5f, 12.5f);
+  s.brake = bar(vc.brake_deceleration, 10, 16);
   // Handling: how hard the tyres hold and how far the wheels turn, at low and at high speed.
-  const float grip = bar(vc.grip, 1.0f, 2.0f);
-  const float steer = bar(vc.max_steer_angle + vc.high_speed_steer_angle, 30, 55);
+  const float grip = bar(vc.grip, 1.2f, 2.0f);
+  const float steer = bar(vc.max_steer_angle + vc.high_speed_steer_angle, 38, 48);
   s.control = 0.5f * (grip + steer);
   return s;
 }

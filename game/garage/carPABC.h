@@ -22,7 +22,7 @@ struct CarStats {
 };
 
 /// Return the bar values (each 0.1..1) of a vehicle controller's tuning: each number is placed
-/// on the range the game's cars span, so the fastest car fills the speed bar.
+/// on a fixed span around the game's cars, so a faster car always shows a longer speed bar.
 CarStats stats_of(const engine::VehicleController& vc);
 
 class carPABC : public engine::Component {

@@ -386,6 +386,7 @@ void qv_customization::calim_button() {
   }
   cusclick = 0;
   Rrwaed_rcvd = true;
+  cancel_invoke("hide_play");  // a claim within its first 0.3 s keeps the save button
   for (engine::GameObject* o : btns) show(o, true);
   show(mainpaintbtn, true);
   show(mainrimntbtn, true);

@@ -20,6 +20,7 @@ void rewardtimecalculator::ClaimTime() {
   engine::Preferences& p = world().prefs();
   keys::claimTime.set(p, world().clock().now().to_string());
   keys::T.set(p, 1);
+  waiting_ = true;
   read_claim();
   menu::set_active(claimbtn, false, *this, "claimbtn");
 }
@@ -34,15 +35,19 @@ void rewardtimecalculator::read_claim() {
 
 void rewardtimecalculator::end_wait() {
   keys::T.set(world().prefs(), 0);
+  waiting_ = false;
   parsed_once_ = false;  // the next wait reads its own claim time
   if (timecalculator) timecalculator->text.clear();
   shown_left_ = -1;
   menu::set_active(claimbtn, true, *this, "claimbtn");
 }
 
+void rewardtimecalculator::start() { waiting_ = keys::T.get(world().prefs()) == 1; }
+
 void rewardtimecalculator::update() {
-  engine::Preferences& p = world().prefs();
-  if (keys::T.get(p) != 1) return;
+  // Only this component writes `T` (ClaimTime and the end of a wait): it keeps its own copy
+  // rather than read the store every menu frame.
+  if (!waiting_) return;
   // The claim time is read when a wait is first seen in this visit; only ClaimTime writes it
   // afterwards, and it reads it back itself.
   if (!parsed_once_) read_claim();

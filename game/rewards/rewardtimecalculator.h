@@ -26,6 +26,7 @@ class rewardtimecalculator : public engine::Component {
 
   /// Start a wait (bound to the claim button).
   void ClaimTime();
+  void start() override;
   void update() override;
 
   /// Return the label text for a number of seconds left ("23 : 58 : 0").
@@ -34,6 +35,7 @@ class rewardtimecalculator : public engine::Component {
  private:
   void end_wait();
   void read_claim();
+  bool waiting_ = false;   // `T` is 1: a wait runs
   bool reported_ = false;  // a bad stored claim time was logged in this visit
   // The stored claim time as read at the start of the wait, and its seconds (seen_ok_ false
   // when it does not parse): a menu frame does not read and parse it again.

@@ -26,6 +26,9 @@ void controlsscript::start() {
   // The master volume stays at the stored volume (not at either slider's scene value); a stored
   // value that is not a number leaves the volume and the slider as they are.
   const float s = keys::sound.get(p);
+  if (std::isnan(s) || s < 0 || s > 1)
+    menu::report(*this, "sound " + std::to_string(s) + " is not 0 to 1: " +
+                            (std::isnan(s) ? "ignored" : "held to 0 to 1"));
   if (!std::isnan(s)) {
     audio.set_master_volume(s);
     if (volume) volume->set_value(s);
@@ -37,6 +40,8 @@ void controlsscript::start() {
   if (music) music->set_value(std::isnan(m) ? 0.0f : m * kMusicScale);
   else menu::report(*this, "music is not set");
   audio.set_music_volume(music_volume_of(m));
+  if (const int32_t t = keys::controlsset.get(p); t < 0 || t > 2)
+    menu::report(*this, "controlsset " + std::to_string(t) + " is not 0, 1 or 2: no marker shown");
   show_markers();
 }
 

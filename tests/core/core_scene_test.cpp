@@ -52,6 +52,18 @@ class Scenes : public ::testing::Test {
   World w;
 };
 
+TEST_F(Scenes, ANewSceneOwesNoPhysicsStepOfTheOldOne) {
+  // 30 ms of frame leaves 10 ms of a 20 ms step owed; the next scene does not inherit it, so
+  // its steps fall on the same frames whatever ran before it.
+  w.frame(0.03f);
+  ASSERT_TRUE(w.load_scene_now("B"));
+  w.frame(0.015f);  // starts
+  auto* rec = root()->get_component<Recorder>();
+  EXPECT_EQ(rec->fixed_updates, 0);
+  w.frame(0.015f);
+  EXPECT_EQ(rec->fixed_updates, 1);
+}
+
 TEST_F(Scenes, LoadTakesEffectAtTheEndOfTheFrame) {
   auto* l = root()->get_component<Loader>();
   l->go = true;

@@ -1,6 +1,7 @@
 // SdlAudioBackend: mixes every playing AudioSource's clip into the SDL audio device, with the
-// master volume on top (and the music volume on music sources), plus the car's engine sound (a synthesised drone whose pitch and
-// volume the front end sets from the car's speed and throttle). It keeps the null backend's
+// master volume on top (and the music volume on music sources), plus the car's engine sound (a
+// synthesised drone whose pitch and volume the front end sets from the car's speed and
+// throttle). It keeps the null backend's
 // record of plays, so what a script can read is the same with or without speakers.
 #pragma once
 

@@ -416,12 +416,6 @@ def build(write_prefab):
          CameraAngleSpeed=0.2)
     tp.add(visual("Body", "box", (0.55, 1.2, 0.35), "hero", pos=(0, 0.8, 0)))
     tp.add(visual("Head", "sphere", (0.4, 0.4, 0.4), "hero_head", pos=(0, 1.6, 0)))
-    # The guide arrow over the character's head points at the car.
-    arrow = tp.child("Guide Arrow", pos=(0, 2.3, 0))
-    arrow.c("Arrow_Navigation", target=None)
-    arrow.add(visual("Shaft", "box", (0.12, 0.12, 0.6), "arrow", pos=(0, 0, 0.1)))
-    arrow.add(visual("Head", "wedge", (0.34, 0.12, 0.3), "arrow", pos=(0, 0, 0.5),
-                     euler=(0, 0, 0)))
     dummy = Obj("Checkpoint Point")
     dummy_reset = Obj("Reset Point", pos=(0, 1, 10))
 

@@ -255,16 +255,20 @@ def mega_jump(c, gap, kick=20.0, deg=RAMP_DEG, run=60.0, landing=None, star="air
         landing = max(landing, far - gap + 40.0)
         slope = lip_h / landing
     if air:
-        # The flight on the nitro: as if it left the lip at the nitro's top speed.
-        kmh = NITRO_TOP - 15
+        # The flight on the nitro reaches the nitro's top speed in the air whatever the run-up;
+        # a run-up faster than this throws a fast car over on the kicker.
+        kmh = NITRO_TOP - 25
     c.speed(kmh, z=c.z - 20)
     if nitro:
-        c.nitro(True, z=c.z - 20)
+        # For a flight on the nitro the button is held from the run-up on, through the lip:
+        # let go and pressed again within half a second, the boost aid ends at the first
+        # release's time and stays off for the flight.
+        c.nitro(True, z=c.z - 20, air=air or None)
     c.flat(run)
     c.kicker(kick, deg=deg)
     lip = (c.z, c.y)
     gz = c.z
-    c.nitro(False, z=c.z, air=air)
+    c.nitro(False, z=c.z)
     c.gap(gap)
     # Low enough that a car on the kicker's top never reaches it.
     c.pit(gz + 1, c.z - 1, width=60, height=3.0)

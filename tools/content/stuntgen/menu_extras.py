@@ -142,9 +142,6 @@ def _profile(ctx):
                     size=(70, 90), color=GREY, font=40))
     prof.add(button("Next", ">", [Bind(ctl, "Profile_Chnage", "picNxt")], anchor=(0.87, 0.48),
                     size=(70, 90), color=GREY, font=40))
-    save = _confirm(prof, "Save Profile", "SAVE YOUR PROFILE?",
-                    [Bind(ctl, "Profile_Chnage", "save_ok")],
-                    [Bind(ctl, "Profile_Chnage", "Save_off")])
 
     # The name entry: a text field and the avatar row, confirmed with agree and save.
     entry = ctx.panel("name", "Name Entry", color=(0.06, 0.08, 0.16, 1))
@@ -154,6 +151,10 @@ def _profile(ctx):
                     anchor=(0.62, 0.1), size=(220, 70), color=GREEN))
     prof.add(button("Back", "BACK", [Bind(script, "profilescript", "setName")],
                     anchor=(0.1, 0.92), size=(180, 64), color=GREY))
+    # The confirmation comes last, so that it lies over every button of the panel.
+    save = _confirm(prof, "Save Profile", "SAVE YOUR PROFILE?",
+                    [Bind(ctl, "Profile_Chnage", "save_ok")],
+                    [Bind(ctl, "Profile_Chnage", "Save_off")])
     entry.add(label("Title", "YOUR NAME", anchor=(0.5, 0.9), size=(600, 80), font=50))
     entry_pname = entry.add(label("Player", "No Name", anchor=(0.5, 0.78), size=(600, 50),
                                   font=30, color=YELLOW))
@@ -175,14 +176,15 @@ def _profile(ctx):
                                     size=(34, 34), color=YELLOW, active=False)))
         mainimages.append(b.add(image("Chosen", "check", anchor=(1, 0), pos=(-14, 14),
                                       size=(28, 28), color=GREEN, active=False)))
-    entry_save = _confirm(entry, "Save Name", "SAVE THIS NAME?",
-                          [Bind(start_ctl, "profile_start", "save_ok"), _show(entry, False),
-                           Bind(ctl, "Profile_Chnage", "set_name")],
-                          [Bind(start_ctl, "profile_start", "Save_off")])
     entry.add(button("Done", "DONE", [Bind(start_ctl, "profile_start", "agree_ok")],
                      anchor=(0.5, 0.12), size=(240, 76), color=GREEN, font=32))
     entry.add(button("Back", "BACK", [_show(entry, False)], anchor=(0.1, 0.92), size=(180, 64),
                      color=GREY))
+    # Over every button of the panel.
+    entry_save = _confirm(entry, "Save Name", "SAVE THIS NAME?",
+                          [Bind(start_ctl, "profile_start", "save_ok"), _show(entry, False),
+                           Bind(ctl, "Profile_Chnage", "set_name")],
+                          [Bind(start_ctl, "profile_start", "Save_off")])
 
     ctl.c("Profile_Chnage", this_p=prof, img=highlights, mmimg=mmimg,
           Musername=CRef(name_lbl, "Text"), MMname=CRef(mmname, "Text"),
