@@ -80,14 +80,14 @@ class DesktopTest : public ::testing::Test {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  // On the sanitizer build: the project's leak suppressions and the window libraries' ones.
+  // On the sanitizer build the window's child runs without leak checks: SDL loads the X and
+  // sound libraries itself and unloads them at its end, so what they keep can no longer be
+  // named or suppressed. Address and undefined-behaviour checks stay on; the game's own leaks
+  // are checked by the headless tests and the monkey.
   std::string leak_options() {
 #if defined(__SANITIZE_ADDRESS__)
-    std::string supp = path("lsan.supp");
-    std::ofstream out(supp);
-    out << read(STUNT_SOURCE_DIR "/tools/sanitize/lsan.supp") << "\n"
-        << read(STUNT_SOURCE_DIR "/tests/desktop/lsan_window.supp");
-    return "LSAN_OPTIONS=suppressions=" + supp + ":print_suppressions=0";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":detect_leaks=0'";
 #else
     return "";
 #endif
