@@ -41,35 +41,16 @@ void Profile_Chnage::show_menu_picture(int32_t i, const char* what) {
 
 void Profile_Chnage::SelectImg(int32_t numC) { profile::show_only(img, numC); }
 
-void Profile_Chnage::choose(int32_t n) {
-  profile::show_only(img, -1);
-  cVal = n;
-  keys::avatar.set(world().prefs(), n);
-  SelectImg(n);
-}
+void Profile_Chnage::choose(int32_t n) { profile::choose_avatar(world().prefs(), img, cVal, n); }
 
-void Profile_Chnage::picNxt() {
-  cVal += 1;
-  if (cVal >= static_cast<int32_t>(img.size()) || cVal < 0) cVal = 0;
-  SelectImg(cVal);
-  keys::avatar.set(world().prefs(), cVal);
-}
+void Profile_Chnage::picNxt() { profile::next_avatar(world().prefs(), img, cVal); }
 
-void Profile_Chnage::picPre() {
-  const int32_t before = cVal;
-  cVal -= 1;
-  if (before <= 0 || before > static_cast<int32_t>(img.size()))
-    cVal = static_cast<int32_t>(img.size()) - 1;
-  if (cVal < 0) cVal = 0;
-  SelectImg(cVal);
-  keys::avatar.set(world().prefs(), cVal);
-}
+void Profile_Chnage::picPre() { profile::previous_avatar(world().prefs(), img, cVal); }
 
 void Profile_Chnage::sltUsr(int32_t chgCC) {
   if (!profile::index_ok(mmimg, chgCC, *this, "sltUsr")) return;
-  profile::show_only(mmimg, -1);
   keys::avatar.set(world().prefs(), chgCC);
-  if (mmimg[chgCC]) mmimg[chgCC]->set_active(true);
+  profile::show_only(mmimg, chgCC);
 }
 
 void Profile_Chnage::agree_ok() {

@@ -6,6 +6,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "game/menu/menu_refs.h"
+#include "game/state/keys.h"
 
 namespace game::profile {
 
@@ -21,6 +22,32 @@ bool index_ok(const std::vector<engine::GameObject*>& row, int32_t i,
   menu::report(owner, std::string(what) + " " + std::to_string(i) + " is not a picture (0 to " +
                           std::to_string(static_cast<int32_t>(row.size()) - 1) + "): ignored");
   return false;
+}
+
+void choose_avatar(engine::Preferences& p, const std::vector<engine::GameObject*>& img,
+                   int32_t& cVal, int32_t n) {
+  cVal = n;
+  keys::avatar.set(p, n);
+  show_only(img, n);
+}
+
+void next_avatar(engine::Preferences& p, const std::vector<engine::GameObject*>& img,
+                 int32_t& cVal) {
+  cVal += 1;
+  if (cVal >= static_cast<int32_t>(img.size()) || cVal < 0) cVal = 0;
+  show_only(img, cVal);
+  keys::avatar.set(p, cVal);
+}
+
+void previous_avatar(engine::Preferences& p, const std::vector<engine::GameObject*>& img,
+                     int32_t& cVal) {
+  const int32_t before = cVal;
+  cVal -= 1;
+  if (before <= 0 || before > static_cast<int32_t>(img.size()))
+    cVal = static_cast<int32_t>(img.size()) - 1;
+  if (cVal < 0) cVal = 0;  // a panel with no highlights
+  show_only(img, cVal);
+  keys::avatar.set(p, cVal);
 }
 
 namespace {

@@ -25,28 +25,11 @@ void profile_start::awake() {
 
 void profile_start::SelectImg(int32_t numC) { profile::show_only(img, numC); }
 
-void profile_start::choose(int32_t n) {
-  profile::show_only(img, -1);
-  cVal = n;
-  keys::avatar.set(world().prefs(), n);
-  SelectImg(n);
-}
+void profile_start::choose(int32_t n) { profile::choose_avatar(world().prefs(), img, cVal, n); }
 
-void profile_start::picNxt() {
-  cVal += 1;
-  if (cVal >= static_cast<int32_t>(img.size()) || cVal < 0) cVal = 0;
-  SelectImg(cVal);
-  keys::avatar.set(world().prefs(), cVal);
-}
+void profile_start::picNxt() { profile::next_avatar(world().prefs(), img, cVal); }
 
-void profile_start::picPre() {
-  const int32_t before = cVal;
-  cVal -= 1;
-  if (before <= 0 || before > static_cast<int32_t>(img.size())) cVal = static_cast<int32_t>(img.size()) - 1;
-  if (cVal < 0) cVal = 0;  // a panel with no highlights
-  SelectImg(cVal);
-  keys::avatar.set(world().prefs(), cVal);
-}
+void profile_start::picPre() { profile::previous_avatar(world().prefs(), img, cVal); }
 
 void profile_start::sltUsr(int32_t chgCC) {
   if (chgCC < 0 || chgCC >= profile::kAvatars) {
