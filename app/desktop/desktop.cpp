@@ -77,10 +77,18 @@ class App {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Depth and stencil packed in one word: the software renderer tests it fastest.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("stuntdrive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, opt_.width), std::max(1, opt_.height), flags);
+    if (!window_) {
+      // A display without a stencil buffer: depth alone does.
+      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+      window_ = SDL_CreateWindow("stuntdrive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 std::max(1, opt_.width), std::max(1, opt_.height), flags);
+    }
     if (!window_) {
       std::cerr << "stuntdrive: no OpenGL 3.3 window (" << SDL_GetError() << ")\n";
       return 1;
