@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include "engine/render/frame_snapshot.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/ui_draw.h"
+#include "engine/render/gl/ui_gl.h"
 #include "engine/render/render_data.h"
 #include "engine/ui/canvas.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -125,8 +125,12 @@ class App {
       std::cerr << "stuntdrive: the DejaVu font is missing (fonts-dejavu-core); the game's text "
                    "uses the built-in font\n";
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
     imgui_up_ = true;
+    if (!ui_gl_->init(error)) {
+      std::cerr << "stuntdrive: cannot draw: " << error << "\n";
+      return 1;
+    }
+    world_texts_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
 
     open_audio();
     install_adapters();
@@ -214,12 +218,13 @@ class App {
       audio_ = nullptr;
     }
     if (imgui_up_) {
-      ImGui_ImplOpenGL3_Shutdown();
+      world_texts_.reset();
       ImGui_ImplSDL2_Shutdown();
       ImGui::DestroyContext();
       imgui_up_ = false;
     }
-    renderer_.reset();  // its GL objects go while the context is current
+    renderer_.reset();  // their GL objects go while the context is current
+    ui_gl_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
     gl_ = nullptr;
@@ -347,9 +352,16 @@ class App {
     engine::extract_frame(world_, eo, snap_);
     const auto t1 = Clock::now();
     renderer_->draw(snap_);
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    // Texts placed in the world, hidden by what stands in front of them; then the screen's UI.
+    ImDrawList& wt = *world_texts_;
+    wt._ResetForNewFrame();
+    wt.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    wt.PushClipRect(ImVec2(0, 0), ImVec2(static_cast<float>(layout_.drawable_w),
+                                         static_cast<float>(layout_.drawable_h)));
+    engine::draw_world_texts(snap_, wt, game_font_, world_text_depth_);
+    ui_gl_->render_world(wt, world_text_depth_, layout_.drawable_w, layout_.drawable_h);
     engine::draw_ui(snap_, *ImGui::GetBackgroundDrawList(), game_font_);
     stats_.extract_ms = static_cast<float>(std::chrono::duration<double, std::milli>(t1 - t0).count());
     stats_.draw_calls = renderer_->draw_calls();
@@ -358,7 +370,7 @@ class App {
     stats_.quality = snap_.quality;
     overlay_.draw(world_, stats_);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ui_gl_->render(*ImGui::GetDrawData(), layout_.drawable_w, layout_.drawable_h);
     stats_.draw_ms = static_cast<float>(ms_since(t1));
     if (swap) SDL_GL_SwapWindow(window_);
   }
@@ -541,6 +553,9 @@ class App {
   bool pace_ = false;  // no vsync: free play sleeps to 60 frames a second
   bool fullscreen_ = opt_.fullscreen;
   std::unique_ptr<engine::GlRenderer> renderer_ = std::make_unique<engine::GlRenderer>();
+  std::unique_ptr<engine::UiGl> ui_gl_ = std::make_unique<engine::UiGl>();
+  std::unique_ptr<ImDrawList> world_texts_;
+  std::vector<float> world_text_depth_;
   engine::FrameSnapshot snap_;
   ImFont* game_font_ = nullptr;
   Layout layout_;
