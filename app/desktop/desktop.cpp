@@ -51,6 +51,19 @@ const char* kFontPaths[] = {
 // The letters a typed name may hold: Latin with its accents, Greek and Cyrillic.
 const ImWchar kGameGlyphs[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
 
+// Return whether a file starts as a TrueType or OpenType font does (what ImGui can load).
+bool looks_like_font(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char h[4] = {0, 0, 0, 0};
+  const size_t n = std::fread(h, 1, 4, f);
+  std::fclose(f);
+  return n == 4 && ((h[0] == 0 && h[1] == 1 && h[2] == 0 && h[3] == 0) ||
+                    std::memcmp(h, "true", 4) == 0 || std::memcmp(h, "OTTO", 4) == 0);
+}
+
 double ms_since(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -115,13 +128,19 @@ class App {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.Fonts->AddFontDefault();
-    for (const char* p : kFontPaths) {
-      std::error_code ec;
-      if (fs::exists(p, ec) &&
-          (game_font_ = io.Fonts->AddFontFromFileTTF(p, 48.0f, nullptr, kGameGlyphs)))
+    // STUNTDRIVE_FONT names another TTF file for the game's text.
+    const char* own = std::getenv("STUNTDRIVE_FONT");
+    std::vector<std::string> fonts;
+    if (own && *own) fonts.push_back(own);
+    else fonts.assign(std::begin(kFontPaths), std::end(kFontPaths));
+    for (const std::string& p : fonts)
+      if (looks_like_font(p) &&
+          (game_font_ = io.Fonts->AddFontFromFileTTF(p.c_str(), 48.0f, nullptr, kGameGlyphs)))
         break;
-    }
-    if (!game_font_)
+    if (!game_font_ && own && *own)
+      std::cerr << "stuntdrive: the font " << own << " cannot be read; the game's text uses the "
+                   "built-in font\n";
+    else if (!game_font_)
       std::cerr << "stuntdrive: the DejaVu font is missing (fonts-dejavu-core); the game's text "
                    "uses the built-in font\n";
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
@@ -163,8 +182,9 @@ class App {
         out.str("");
       }
       auto now = Clock::now();
-      if (pace_) {
-        // Without vsync, wait out the rest of a 60th of a second rather than spin.
+      if (pace_ || minimised_) {
+        // Without vsync (or a picture to swap), wait out the rest of a 60th of a second
+        // rather than spin.
         const double spent = std::chrono::duration<double>(now - last).count();
         if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
         now = Clock::now();
@@ -238,7 +258,8 @@ class App {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) || dw <= 0 || dh <= 0;
+    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) || hidden_ ||
+                           dw <= 0 || dh <= 0;
     if (minimised && !minimised_)
       std::cerr << "stuntdrive: the window is minimised; the game runs on without drawing\n";
     minimised_ = minimised;
@@ -266,6 +287,12 @@ class App {
         closing_ = true;
         continue;
       }
+      // What the window manager says of the window (a display without one says nothing, and
+      // then the window flags alone count).
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) hidden_ = true;
+      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                        e.window.event == SDL_WINDOWEVENT_MAXIMIZED))
+        hidden_ = false;
       input_.push(e);
     }
     update_layout();
@@ -419,6 +446,20 @@ class App {
       }
       return {};
     }
+    if (what == "minimise" || what == "restore") {
+      // What a window manager does to the window: minimise it (the game runs on undrawn) or
+      // bring it back.
+      if (w.size() != 1) return "expected 'window minimise' or 'window restore'";
+      if (what == "minimise") SDL_MinimizeWindow(window_);
+      else SDL_RestoreWindow(window_);
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(window_);
+      e.window.event = what == "minimise" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+      e.common.timestamp = SDL_GetTicks();
+      if (SDL_PushEvent(&e) < 0) return std::string("the event cannot be sent: ") + SDL_GetError();
+      return {};
+    }
     if (what == "sky") {
       // The sky the frame draws: the scene's sky material and its colour.
       if (w.size() != 1) return "expected 'window sky'";
@@ -537,7 +578,7 @@ class App {
     } else {
       return "expected 'window size W H', 'window mouse down|up|move [REF]', "
              "'window finger down|up|move N [REF]', 'window key down|up KEY', "
-             "'window text \"TEXT\"' or 'window pad ...'";
+             "'window text \"TEXT\"', 'window pad ...' or 'window minimise|restore'";
     }
     e.common.timestamp = SDL_GetTicks();
     if (SDL_PushEvent(&e) < 0) return std::string("the event cannot be sent: ") + SDL_GetError();
@@ -550,6 +591,7 @@ class App {
   SDL_GLContext gl_ = nullptr;
   bool sdl_up_ = false, imgui_up_ = false;
   bool minimised_ = false, tiny_ = false, closing_ = false, quit_sent_ = false;
+  bool hidden_ = false;  // minimised, as the window events last said
   bool pace_ = false;  // no vsync: free play sleeps to 60 frames a second
   bool fullscreen_ = opt_.fullscreen;
   std::unique_ptr<engine::GlRenderer> renderer_ = std::make_unique<engine::GlRenderer>();
