@@ -313,15 +313,25 @@ def build(write_prefab):
                              color=(1, 1, 1, 0.6), hit=True))
         o.c("VehicleButton", pressed=False, input=0.0, sensitivity=5.0, gravity=5.0,
             interactable=True, nos=extra.pop("nos", False), nitrocam=extra.pop("nitrocam", None))
+        caption(o, extra.pop("caption", None), size)
         return o
+
+    def caption(o, text, size):
+        """A small name along the bottom edge of a driving control, so a new player can
+        tell the pedals apart (the text takes no touches: the press goes to the control)."""
+        if text:
+            o.add(label("Caption", text, pos=(0, 16 - size[1] / 2), size=(size[0], 24), font=16,
+                        color=(1, 1, 1, 0.9)))
 
     left = vbutton(steer, "Left", "arrow_left", (0, 0), (110, 110), (150, 150))
     right = vbutton(steer, "Right", "arrow_right", (0, 0), (290, 110), (150, 150))
-    gas = vbutton(btns, "Gas", "pedal_gas", (1, 0), (-110, 120), (150, 190))
-    brake = vbutton(btns, "Brake", "pedal_brake", (1, 0), (-280, 100), (150, 150))
-    handbrake = vbutton(btns, "Handbrake", "handbrake", (1, 0), (-280, 270), (120, 120))
+    gas = vbutton(btns, "Gas", "pedal_gas", (1, 0), (-110, 120), (150, 190), caption="GAS")
+    brake = vbutton(btns, "Brake", "pedal_brake", (1, 0), (-280, 100), (150, 150),
+                    caption="BRAKE")
+    handbrake = vbutton(btns, "Handbrake", "handbrake", (1, 0), (-280, 270), (120, 120),
+                        caption="HANDBRAKE")
     nitro = vbutton(btns, "Nitro", "nitro", (1, 0), (-110, 320), (130, 130), nos=True,
-                    nitrocam=vcam)
+                    nitrocam=vcam, caption="NITRO")
     nitro.c("NoS_On", vhc=CRef(nitro, "VehicleButton"))
     afterburn = nitro.add(image("Afterburn", "afterburn", size=(160, 160),
                                 color=(0.3, 0.6, 1, 0.6), active=False))
@@ -340,6 +350,7 @@ def build(write_prefab):
                                     Bind(nitro, "nos", "OnBrakePointerDown")],
                    on_pointer_up=[Bind(air, "aircontrol", "Spddown1"),
                                   Bind(nitro, "nos", "OnBrakePointerUp")])
+    caption(brake_assist, "SLOW", (130, 130))
     boost_glow = btns.add(image("Boost Glow", "boost_glow", anchor=(1, 0), pos=(-110, 320),
                                 size=(170, 170), color=(0.3, 0.6, 1, 0.4)))
     wheel = btns.add(image("Steering Wheel", "steering_wheel", anchor=(0, 0), pos=(160, 160),
