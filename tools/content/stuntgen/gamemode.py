@@ -29,6 +29,14 @@ LEVEL_FILES = {0: "levels/stunts_%02d.json", 1: "levels/deadly_%02d.json",
 
 LIVES = 2                 # both hearts shown at the start
 CELEBRATION_X = -600.0    # the finish stage stands away from every track
+GREY_TEXT = (0.75, 0.8, 0.9, 1)
+
+
+def result_captions(row, dx):
+    """What the three numbers of a result row are (level, run time, stunts)."""
+    for x, text in ((-dx, "LEVEL"), (0, "TIME"), (dx, "STUNTS")):
+        row.add(label(text.title() + " Caption", text, pos=(x, 36), size=(180, 24), font=16,
+                      color=GREY_TEXT))
 
 
 def _audio(name, clip, length, loop=False, on_awake=False, volume=1.0, tag=None, active=True,
@@ -241,6 +249,7 @@ def build(write_prefab):
     fail_lvl = fl.add(label("Level", "1", pos=(-200, 0), size=(180, 50), font=30))
     fail_time = fl.add(label("Time", "0:00", pos=(0, 0), size=(180, 50), font=30))
     fail_stunts = fl.add(label("Stunts", "0", pos=(200, 0), size=(180, 50), font=30))
+    result_captions(fl, 200)
     failp.add(button("Restart", "RESTART", clicked(Bind(ui, "GLPlayUI", "restart_skip"),
                                                    Bind(ui, "GLPlayUI", "OnRestart")),
                      anchor=(0.4, 0.22), size=(240, 80), color=ORANGE))
@@ -276,6 +285,7 @@ def build(write_prefab):
     done_lvl = res.add(label("Level", "1", pos=(-220, 0), size=(180, 50), font=30))
     done_time = res.add(label("Time", "0:00", pos=(0, 0), size=(180, 50), font=30))
     done_stunts = res.add(label("Stunts", "0", pos=(220, 0), size=(180, 50), font=30))
+    result_captions(res, 220)
     star_row = donep.add(group("Stars", anchor=(0.5, 0.6), size=(300, 100)))
     reward_stars = [star_row.add(image("Star %d" % (k + 1), "star", pos=(-100 + 100 * k, 0),
                                        size=(80, 80), color=YELLOW, active=False))
@@ -292,6 +302,8 @@ def build(write_prefab):
                                      align="right"))
     coins_final = donep.add(label("Run Coins", "0", anchor=(0.5, 0.22), size=(300, 50),
                                   font=30, color=YELLOW))
+    donep.add(label("Run Coins Caption", "COINS", anchor=(0.5, 0.22), pos=(-110, 0),
+                    size=(120, 30), font=16, color=GREY_TEXT, align="right"))
     donep.add(button("Next", "NEXT", clicked(Bind(ui, "GLPlayUI", "OnNext")),
                      anchor=(0.7, 0.1), size=(220, 80), color=GREEN))
     donep.add(button("Restart", "RESTART", clicked(Bind(ui, "GLPlayUI", "OnCompleteRestart")),
