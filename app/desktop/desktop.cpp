@@ -379,6 +379,8 @@ class App {
     engine::extract_frame(world_, eo, snap_);
     const auto t1 = Clock::now();
     renderer_->draw(snap_);
+    // The world's picture starts on the renderer's threads while the UI is laid out here.
+    glFlush();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     // Texts placed in the world, hidden by what stands in front of them; then the screen's UI.
