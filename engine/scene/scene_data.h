@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -31,6 +32,25 @@ struct ComponentDesc {
   std::vector<FieldValue> fields;  // one per field, in the order first written
 };
 
+struct SceneDesc;
+
+/// A prefab instance of a scene file that the parser left unexpanded: it names itself and lies
+/// inactive in the hierarchy, so nothing but its root is needed until the game first uses it.
+/// The build makes the root as a stand-in (World::defer_build) that expands and builds the rest
+/// on first use, exactly as the scene load would have.
+struct DeferredPrefab {
+  Json instance;            // the instance as written in the scene file
+  std::string file;         // the scene file (for messages)
+  std::string content_dir;
+  std::string parent_path;  // object path of its parent ("" for a root)
+  int depth = 0;            // object nesting at the instance
+  // The checked expansion of its last build, with the text of every file it was made from: a
+  // later build (the scene loaded again) reuses it while those files hold the same text.
+  std::mutex mutex;
+  std::shared_ptr<const SceneDesc> expanded;
+  std::vector<std::pair<std::string, std::string>> files;
+};
+
 struct ObjectDesc {
   int id = -1;
   std::string name;
@@ -41,6 +61,9 @@ struct ObjectDesc {
   Vec3 scale{1, 1, 1};
   std::vector<ComponentDesc> components;
   std::vector<ObjectDesc> children;
+  /// Set for a stand-in: the instance it expands into when first used (no components or
+  /// children here).
+  std::shared_ptr<DeferredPrefab> deferred;
 };
 
 struct SceneDesc {
@@ -56,6 +79,12 @@ struct SceneDesc {
 class Parser {
  public:
   explicit Parser(std::string content_dir) : content_dir_(std::move(content_dir)) {}
+
+  /// Leave the prefab instances of a scene file that name themselves and lie inactive in the
+  /// hierarchy unexpanded (ObjectDesc::deferred); scene loads do, checks of every file do not.
+  void defer_inactive_prefabs(bool on) { defer_ = on; }
+  /// Expand and check a deferred instance into out (its root is out.roots[0], id 0).
+  bool expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err);
 
   /// Read and check a scene file.
   bool parse_scene_file(const std::string& path, SceneDesc& out, std::string& err);
@@ -74,7 +103,13 @@ class Parser {
     std::string parent_path;  // object path of the parent ("" for roots)
     std::string root_name;    // the name an including instance gives this object, if any
     bool prefab_top = false;  // the top object of a prefab file (it may declare materials)
+    bool inactive = false;    // an ancestor is inactive
   };
+  bool deferred_instance(const Json& j, const Ctx& ctx, ObjectDesc& out);
+  void note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
+                       const std::string& holder);
+  bool expand_referenced(std::vector<ObjectDesc>& list, const std::string& parent,
+                         const std::vector<std::string>& refs);
   bool scene(const Json& j, const std::string& file, SceneDesc& out);
   bool materials(const Json& m, const std::string& file);
   bool object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
@@ -96,6 +131,10 @@ class Parser {
   std::map<std::string, std::unique_ptr<Json>> cache_;
   std::string err_;
   int depth_ = 0;
+  bool defer_ = false;
+  // Scene paths that fields refer to (normalised, "/A/B"), but for a copier's templates: a
+  // stand-in at or above one of them is expanded after all.
+  std::vector<std::string> refs_;
 };
 
 /// Parse a file's text into JSON; false with "FILE:LINE:COL: malformed JSON: ..." on failure.
@@ -103,6 +142,10 @@ bool parse_json_text(const std::string& text, const std::string& file, Json& out
                      std::string& err);
 /// Read a whole file; false when it cannot be read.
 bool read_file(const std::string& path, std::string& out);
+/// Add the seconds of one deferred build to deferred_build_timings().
+void add_deferred_timings(double parse, double build, double resolve);
+/// Return whether every file still holds the text given with it.
+bool files_unchanged(const std::vector<std::pair<std::string, std::string>>& files);
 
 /// Check a value's form against a field's kind without resolving references; "" when fine.
 std::string check_value(const FieldAccess& f, const Json& v);
@@ -127,5 +170,20 @@ struct BuildTimings {
 };
 bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject* parent,
                 std::vector<GameObject*>& roots, std::string& err, BuildTimings* timings = nullptr);
+
+/// What a stand-in's root was given when it was made: its deferred build sets a value from the
+/// expansion only where the object still holds this one (the game's own changes win).
+struct StandInRoot {
+  std::string tag;
+  bool active = true;
+  Vec3 position{};
+  Quat rotation{};
+  Vec3 scale{1, 1, 1};
+};
+/// Build an expanded deferred instance (desc.roots[0]) into its stand-in: the root's values,
+/// components and children, then the field values and references (absolute paths start at the
+/// stand-in's scene's roots, then the persistent ones). Nothing is woken.
+bool build_into(World& world, const SceneDesc& desc, GameObject& stand_in, const StandInRoot& was,
+                std::string& err, BuildTimings* timings = nullptr);
 
 }  // namespace engine::scene

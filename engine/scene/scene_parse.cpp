@@ -42,7 +42,149 @@ std::string check_prefab_path(const std::string& p) {
   return {};
 }
 
+// An instance written in the scene file itself (so no outer file's overrides can reach into
+// it) that names itself (so paths to it resolve without reading its file) and lies inactive in
+// the hierarchy (so nothing of it wakes at load).
+bool deferrable(const Json& j, const auto& ctx, bool on) {
+  if (!on || ctx.scope != -1 || ctx.prefab_top || !ctx.root_name.empty()) return false;
+  if (!j["prefab"].is_string() || !check_prefab_path(j["prefab"].get<std::string>()).empty())
+    return false;
+  auto name = j.find("name");
+  if (name == j.end() || !name->is_string() || name->get<std::string>().empty() ||
+      name->get<std::string>().find('/') != std::string::npos)
+    return false;
+  auto active = j.find("active");
+  const bool off = active != j.end() && active->is_boolean() && !active->get<bool>();
+  return ctx.inactive || off;
+}
+
+// A copier's templates field: the copier only copies them, which builds a stand-in first.
+bool is_templates_field(const ClassInfo& cls, const FieldAccess& f) {
+  for (const auto& [templates, container] : cls.copies)
+    if (templates == f.name) return true;
+  return false;
+}
+
 }  // namespace
+
+bool Parser::deferred_instance(const Json& j, const Ctx& ctx, ObjectDesc& out) {
+  out.name = j["name"].get<std::string>();
+  std::string path = object_path(ctx.parent_path, out.name);
+  if (std::string e = key_error(j, {"prefab", "name", "tag", "active", "position", "euler", "scale",
+                                    "overrides", "components", "children"});
+      !e.empty())
+    return fail(ctx.file + ": " + path + ": " + e);
+  out.id = scene_->object_count++;
+  // The root's own values as far as the instance gives them; the rest waits for the build.
+  Json own = Json::object();
+  for (const char* k : {"tag", "active", "position", "euler", "scale"})
+    if (auto it = j.find(k); it != j.end()) own[k] = *it;
+  if (!patch_object(own, Ctx{ctx.file, -1, path, ""}, path, true, out)) return false;
+  auto d = std::make_shared<DeferredPrefab>();
+  d->instance = j;
+  d->file = ctx.file;
+  d->content_dir = content_dir_;
+  d->parent_path = ctx.parent_path;
+  d->depth = depth_;
+  out.deferred = std::move(d);
+  return true;
+}
+
+// The scene path a reference written at holder names: absolute, from the scene's roots (a
+// relative path in a scene file), or from holder ("." and ".."). "" for a path relative to a
+// prefab instance's root: no stand-in lies inside an instance.
+static std::string scene_path_of(const std::string& ref, int scope, const std::string& holder) {
+  std::vector<std::string_view> segs;
+  bool from_holder = ref == "." || ref == ".." || ref.rfind("./", 0) == 0 || ref.rfind("../", 0) == 0;
+  if (!from_holder && ref[0] != '/' && scope != -1) return {};
+  std::string_view base = from_holder ? std::string_view(holder) : std::string_view();
+  auto push = [&segs](std::string_view p) {
+    size_t i = 0;
+    while (i <= p.size()) {
+      size_t j = p.find('/', i);
+      if (j == std::string_view::npos) j = p.size();
+      std::string_view seg = p.substr(i, j - i);
+      if (seg == "..") {
+        if (!segs.empty()) segs.pop_back();
+      } else if (!seg.empty() && seg != ".") {
+        segs.push_back(seg);
+      }
+      i = j + 1;
+    }
+  };
+  push(base);
+  push(ref);
+  std::string out;
+  for (std::string_view s : segs) out.append("/").append(s);
+  return out;
+}
+
+void Parser::note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
+                             const std::string& holder) {
+  if (f.kind != FieldKind::Object && f.kind != FieldKind::Component &&
+      f.kind != FieldKind::Binding)
+    return;
+  auto one = [&](const Json& x) {
+    const Json* p = &x;
+    if (x.is_object()) {
+      auto it = x.find(f.kind == FieldKind::Binding ? "target" : "object");
+      if (it == x.end()) return;
+      p = &*it;
+    }
+    if (!p->is_string() || p->get_ref<const std::string&>().empty()) return;
+    std::string sp = scene_path_of(p->get_ref<const std::string&>(), ctx.scope, holder);
+    if (!sp.empty()) refs_.push_back(std::move(sp));
+  };
+  if (f.is_list && v.is_array())
+    for (const Json& x : v) one(x);
+  else
+    one(v);
+}
+
+bool Parser::expand_referenced(std::vector<ObjectDesc>& list, const std::string& parent,
+                               const std::vector<std::string>& refs) {
+  for (ObjectDesc& o : list) {
+    std::string path = parent + "/" + o.name;
+    if (o.deferred) {
+      auto at = std::lower_bound(refs.begin(), refs.end(), path);
+      auto below = std::lower_bound(refs.begin(), refs.end(), path + "/");
+      bool used = (at != refs.end() && *at == path) ||
+                  (below != refs.end() && below->compare(0, path.size() + 1, path + "/") == 0);
+      if (!used) continue;
+      std::shared_ptr<DeferredPrefab> d = std::move(o.deferred);
+      const int id = o.id;
+      o = ObjectDesc{};
+      depth_ = d->depth - 1;
+      ++depth_;
+      bool ok = prefab_instance(d->instance, Ctx{d->file, -1, d->parent_path, "", false, true}, o, id);
+      --depth_;
+      if (!ok) return false;
+      continue;
+    }
+    if (!expand_referenced(o.children, path, refs)) return false;
+  }
+  return true;
+}
+
+bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err) {
+  scene_ = &out;
+  out.file = d.file;
+  defer_ = false;
+  depth_ = d.depth - 1;  // object() counts the instance's own level again
+  ObjectDesc root;
+  bool ok = false;
+  try {
+    ok = object(d.instance, Ctx{d.file, -1, d.parent_path, "", false, true}, root, -1);
+  } catch (const std::exception& e) {
+    ok = fail(d.file + ": unreadable scene data: " + e.what());
+  }
+  if (!ok) {
+    err = err_;
+    return false;
+  }
+  out.roots.push_back(std::move(root));
+  return true;
+}
 
 bool Parser::fail(const std::string& msg) {
   err_ = msg;
@@ -115,6 +257,17 @@ bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
       out.roots.push_back(std::move(o));
     }
   }
+  if (defer_) {
+    // A stand-in that a field refers to (or into) is needed at once: expand it after all.
+    // (What the expanded ones refer to is not looked at again: the build expands any other
+    // stand-in a reference needs.)
+    std::vector<std::string> refs;
+    refs.swap(refs_);
+    std::sort(refs.begin(), refs.end());
+    depth_ = 0;
+    defer_ = false;
+    if (!expand_referenced(out.roots, "", refs)) return false;
+  }
   return true;
 }
 
@@ -138,8 +291,9 @@ bool Parser::object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_i
     return fail(ctx.file + ": " + ctx.parent_path + ": objects nested deeper than " +
                 std::to_string(kMaxObjectDepth) + " levels");
   ++depth_;
-  bool ok = j.contains("prefab") ? prefab_instance(j, ctx, out, forced_id)
-                                 : plain_object(j, ctx, out, forced_id);
+  bool ok = !j.contains("prefab")         ? plain_object(j, ctx, out, forced_id)
+            : deferrable(j, ctx, defer_) ? deferred_instance(j, ctx, out)
+                                         : prefab_instance(j, ctx, out, forced_id);
   --depth_;
   return ok;
 }
@@ -158,7 +312,7 @@ bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int fo
       !e.empty())
     return fail(ctx.file + ": " + path + ": " + e);
   out.id = forced_id >= 0 ? forced_id : scene_->object_count++;
-  Ctx inner{ctx.file, ctx.scope, path, ""};
+  Ctx inner{ctx.file, ctx.scope, path, "", false, ctx.inactive};
   return patch_object(j, inner, path, false, out);
 }
 
@@ -202,7 +356,9 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
     if (!ch.is_array()) return bad("\"children\" must be a list");
     for (const Json& c : ch) {
       ObjectDesc child;
-      if (!object(c, Ctx{ctx.file, ctx.scope, path, ""}, child, -1)) return false;
+      if (!object(c, Ctx{ctx.file, ctx.scope, path, "", false, ctx.inactive || !out.active}, child,
+                  -1))
+        return false;
       out.children.push_back(std::move(child));
     }
   }
@@ -261,6 +417,7 @@ bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, Comp
     const FieldAccess* f = out.cls->field(it.key());
     if (!f) return fail(head + "no such field");
     if (std::string e = check_value(*f, *it); !e.empty()) return fail(head + e);
+    if (defer_ && !is_templates_field(*out.cls, *f)) note_references(*f, *it, ctx, path);
     FieldValue v{f, *it, ctx.file, ctx.scope};
     auto same = std::find_if(out.fields.begin(), out.fields.end(),
                              [f](const FieldValue& x) { return x.field == f; });

@@ -32,6 +32,13 @@ bool read_file(const std::string& path, std::string& out) {
   return ok;
 }
 
+bool files_unchanged(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string now;
+  for (const auto& [path, text] : files)
+    if (!read_file(path, now) || now != text) return false;
+  return true;
+}
+
 bool parse_json_text(const std::string& text, const std::string& file, Json& out,
                      std::string& err) {
   try {
