@@ -125,11 +125,11 @@ class Builder {
                m.desc->cls->name + ": ";
       };
       if (f.is_list) {
-        f.resize(m.component, fv.value.size());
-        for (size_t i = 0; i < fv.value.size(); ++i) {
+        f.resize(m.component, fv.value->size());
+        for (size_t i = 0; i < fv.value->size(); ++i) {
           Value v;
           std::string why;
-          if (!convert(f, fv.value[i], fv, m.object, v, why))
+          if (!convert(f, (*fv.value)[i], fv, m.object, v, why))
             return fail(head() + "item " + std::to_string(i) + ": " + why);
           if (!f.set(m.component, v, i))
             return fail(head() + "item " + std::to_string(i) + ": " + mismatch(f, v));
@@ -137,7 +137,7 @@ class Builder {
       } else {
         Value v;
         std::string why;
-        if (!convert(f, fv.value, fv, m.object, v, why)) return fail(head() + why);
+        if (!convert(f, *fv.value, fv, m.object, v, why)) return fail(head() + why);
         if (!f.set(m.component, v, 0)) return fail(head() + mismatch(f, v));
       }
     }

@@ -5,21 +5,19 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/reflection.h"
+#include "engine/scene/scene_json.h"
 
 namespace engine::scene {
-
-using Json = nlohmann::json;
 
 /// One field value as written, with what is needed to resolve and report it.
 struct FieldValue {
   const FieldAccess* field = nullptr;
-  Json value;
+  const Json* value = nullptr;  // in one of the desc's documents
   /// The file the value was written in (for messages).
   std::string file;
   /// Id of the prefab instance root that relative paths start from; -1: the scene's roots.
@@ -39,7 +37,8 @@ struct SceneDesc;
 /// The build makes the root as a stand-in (World::defer_build) that expands and builds the rest
 /// on first use, exactly as the scene load would have.
 struct DeferredPrefab {
-  Json instance;            // the instance as written in the scene file
+  const Json* instance = nullptr;  // the instance as written in the scene file
+  std::shared_ptr<const JsonDoc> doc;  // which holds it
   std::string file;         // the scene file (for messages)
   std::string content_dir;
   std::string parent_path;  // object path of its parent ("" for a root)
@@ -73,6 +72,7 @@ struct SceneDesc {
   std::map<std::string, Color> materials;
   std::vector<ObjectDesc> roots;
   int object_count = 0;  // ids run 0..object_count-1
+  std::vector<std::shared_ptr<const JsonDoc>> docs;  // the parsed files the values point into
 };
 
 /// Reads scene and prefab files and turns them into descriptions. Never throws.
@@ -116,7 +116,7 @@ class Parser {
   bool plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
   bool prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
   bool patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
-                    ObjectDesc& out);
+                    ObjectDesc& out, bool values_only = false);
   bool component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
                  bool is_patch);
   bool fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out);
@@ -128,7 +128,7 @@ class Parser {
   std::vector<std::pair<std::string, std::string>> files_read_;
   SceneDesc* scene_ = nullptr;
   std::vector<std::string> prefab_stack_;
-  std::map<std::string, std::unique_ptr<Json>> cache_;
+  std::map<std::string, std::shared_ptr<const JsonDoc>> cache_;
   std::string err_;
   int depth_ = 0;
   bool defer_ = false;
@@ -138,8 +138,8 @@ class Parser {
 };
 
 /// Parse a file's text into JSON; false with "FILE:LINE:COL: malformed JSON: ..." on failure.
-bool parse_json_text(const std::string& text, const std::string& file, Json& out,
-                     std::string& err);
+bool parse_json_text(const std::string& text, const std::string& file,
+                     std::shared_ptr<const JsonDoc>& out, std::string& err);
 /// Read a whole file; false when it cannot be read.
 bool read_file(const std::string& path, std::string& out);
 /// Add the seconds of one deferred build to deferred_build_timings().

@@ -93,8 +93,9 @@ SceneSource make_source(std::shared_ptr<SceneState> st) {
 // The name a scene file declares, read without checking the rest.
 bool declared_name(const std::string& text, const std::string& file, std::string& name,
                    std::string& err) {
-  scene::Json j;
-  if (!scene::parse_json_text(text, file, j, err)) return false;
+  std::shared_ptr<const scene::JsonDoc> doc;
+  if (!scene::parse_json_text(text, file, doc, err)) return false;
+  const scene::Json& j = doc->root();
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string() ||
       j["name"].get<std::string>().empty()) {
     err = file + ": the scene needs a \"name\" (a non-empty string)";

@@ -17,7 +17,7 @@ std::string key_error(const Json& j, std::initializer_list<const char*> keys) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
     for (const char* k : keys) ok = ok || it.key() == k;
-    if (!ok) return "unknown key '" + it.key() + "'";
+    if (!ok) return "unknown key '" + std::string(it.key()) + "'";
   }
   return {};
 }
@@ -76,12 +76,11 @@ bool Parser::deferred_instance(const Json& j, const Ctx& ctx, ObjectDesc& out) {
     return fail(ctx.file + ": " + path + ": " + e);
   out.id = scene_->object_count++;
   // The root's own values as far as the instance gives them; the rest waits for the build.
-  Json own = Json::object();
-  for (const char* k : {"tag", "active", "position", "euler", "scale"})
-    if (auto it = j.find(k); it != j.end()) own[k] = *it;
-  if (!patch_object(own, Ctx{ctx.file, -1, path, ""}, path, true, out)) return false;
+  if (!patch_object(j, Ctx{ctx.file, -1, path, ""}, path, true, out, /*values_only=*/true))
+    return false;
   auto d = std::make_shared<DeferredPrefab>();
-  d->instance = j;
+  d->instance = &j;
+  d->doc = scene_->docs.empty() ? nullptr : scene_->docs.front();
   d->file = ctx.file;
   d->content_dir = content_dir_;
   d->parent_path = ctx.parent_path;
@@ -131,8 +130,8 @@ void Parser::note_references(const FieldAccess& f, const Json& v, const Ctx& ctx
       if (it == x.end()) return;
       p = &*it;
     }
-    if (!p->is_string() || p->get_ref<const std::string&>().empty()) return;
-    std::string sp = scene_path_of(p->get_ref<const std::string&>(), ctx.scope, holder);
+    if (!p->is_string() || p->str().empty()) return;
+    std::string sp = scene_path_of(p->get<std::string>(), ctx.scope, holder);
     if (!sp.empty()) refs_.push_back(std::move(sp));
   };
   if (f.is_list && v.is_array())
@@ -156,7 +155,8 @@ bool Parser::expand_referenced(std::vector<ObjectDesc>& list, const std::string&
       o = ObjectDesc{};
       depth_ = d->depth - 1;
       ++depth_;
-      bool ok = prefab_instance(d->instance, Ctx{d->file, -1, d->parent_path, "", false, true}, o, id);
+      bool ok =
+          prefab_instance(*d->instance, Ctx{d->file, -1, d->parent_path, "", false, true}, o, id);
       --depth_;
       if (!ok) return false;
       continue;
@@ -169,12 +169,13 @@ bool Parser::expand_referenced(std::vector<ObjectDesc>& list, const std::string&
 bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err) {
   scene_ = &out;
   out.file = d.file;
+  out.docs.push_back(d.doc);
   defer_ = false;
   depth_ = d.depth - 1;  // object() counts the instance's own level again
   ObjectDesc root;
   bool ok = false;
   try {
-    ok = object(d.instance, Ctx{d.file, -1, d.parent_path, "", false, true}, root, -1);
+    ok = object(*d.instance, Ctx{d.file, -1, d.parent_path, "", false, true}, root, -1);
   } catch (const std::exception& e) {
     ok = fail(d.file + ": unreadable scene data: " + e.what());
   }
@@ -203,11 +204,12 @@ bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::stri
 
 bool Parser::parse_scene_text(const std::string& text, const std::string& file, SceneDesc& out,
                               std::string& err) {
-  Json j;
-  if (!parse_json_text(text, file, j, err)) return false;
+  std::shared_ptr<const JsonDoc> doc;
+  if (!parse_json_text(text, file, doc, err)) return false;
+  out.docs.push_back(doc);
   bool ok = false;
   try {
-    ok = scene(j, file, out);
+    ok = scene(doc->root(), file, out);
   } catch (const std::exception& e) {
     // Every access is checked first; this only guards against a slip turning into a crash.
     ok = fail(file + ": unreadable scene data: " + e.what());
@@ -218,11 +220,14 @@ bool Parser::parse_scene_text(const std::string& text, const std::string& file, 
 
 bool Parser::parse_prefab(const std::string& prefab_path, SceneDesc& out, std::string& err) {
   scene_ = &out;
-  Json inst = {{"prefab", prefab_path}};
+  std::shared_ptr<const JsonDoc> inst;
+  if (!parse_json_text("{\"prefab\": " + json_quote(prefab_path) + "}", "spawn_prefab", inst, err))
+    return false;
+  out.docs.push_back(inst);
   ObjectDesc root;
   bool ok = false;
   try {
-    ok = prefab_instance(inst, Ctx{"spawn_prefab", -1, "", ""}, root, -1);
+    ok = prefab_instance(inst->root(), Ctx{"spawn_prefab", -1, "", ""}, root, -1);
   } catch (const std::exception& e) {
     ok = fail(prefab_path + ": unreadable prefab data: " + e.what());
   }
@@ -276,9 +281,9 @@ bool Parser::materials(const Json& m, const std::string& file) {
   for (auto it = m.begin(); it != m.end(); ++it) {
     Color c;
     if (!read_color(*it, c))
-      return fail(file + ": material '" + it.key() + "': expected [r, g, b], [r, g, b, a] or " +
+      return fail(file + ": material '" + std::string(it.key()) + "': expected [r, g, b], [r, g, b, a] or " +
                   "\"#rrggbb\", got " + describe(*it));
-    scene_->materials[it.key()] = c;
+    scene_->materials[std::string(it.key())] = c;
   }
   return true;
 }
@@ -317,7 +322,7 @@ bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int fo
 }
 
 bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
-                          ObjectDesc& out) {
+                          ObjectDesc& out, bool values_only) {
   auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
   if (is_patch && j.contains("name")) {
     const Json& n = j["name"];
@@ -345,6 +350,7 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
     else if (!read_vec3(j["scale"], out.scale))
       return bad("\"scale\" must be [x, y, z] or one number, got " + describe(j["scale"]));
   }
+  if (values_only) return true;
   if (j.contains("components")) {
     const Json& cs = j["components"];
     if (!cs.is_array()) return bad("\"components\" must be a list");
@@ -413,12 +419,12 @@ bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, Comp
   if (!j.is_object())
     return fail(ctx.file + ": " + path + ": component " + cls + ": \"fields\" must be an object");
   for (auto it = j.begin(); it != j.end(); ++it) {
-    std::string head = ctx.file + ": " + path + ": field '" + it.key() + "' of " + cls + ": ";
+    std::string head = ctx.file + ": " + path + ": field '" + std::string(it.key()) + "' of " + cls + ": ";
     const FieldAccess* f = out.cls->field(it.key());
     if (!f) return fail(head + "no such field");
     if (std::string e = check_value(*f, *it); !e.empty()) return fail(head + e);
     if (defer_ && !is_templates_field(*out.cls, *f)) note_references(*f, *it, ctx, path);
-    FieldValue v{f, *it, ctx.file, ctx.scope};
+    FieldValue v{f, &*it, ctx.file, ctx.scope};
     auto same = std::find_if(out.fields.begin(), out.fields.end(),
                              [f](const FieldValue& x) { return x.field == f; });
     if (same != out.fields.end()) *same = std::move(v);
@@ -431,7 +437,7 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
                        std::string& why) {
   auto it = cache_.find(rel);
   if (it != cache_.end()) {
-    out = it->second.get();
+    out = &it->second->root();
     return true;
   }
   std::string text;
@@ -440,9 +446,10 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
     return false;
   }
   files_read_.emplace_back(display, text);
-  auto j = std::make_unique<Json>();
-  if (!parse_json_text(text, display, *j, why)) return false;
-  out = j.get();
+  std::shared_ptr<const JsonDoc> j;
+  if (!parse_json_text(text, display, j, why)) return false;
+  out = &j->root();
+  scene_->docs.push_back(j);
   cache_.emplace(rel, std::move(j));
   return true;
 }
@@ -516,7 +523,7 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
   for (auto it = ov.begin(); it != ov.end(); ++it) {
     std::vector<size_t> chain;
     const ObjectDesc* cur = &out;
-    std::string key = it.key();
+    std::string key(it.key());
     std::string walked;
     size_t i = 0;
     while (i < key.size()) {
