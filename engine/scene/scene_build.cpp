@@ -121,7 +121,7 @@ class Builder {
       const FieldAccess& f = *fv.field;
       // Only a failure needs the message's head (the object's path is a walk to the root).
       auto head = [&] {
-        return fv.file + ": /" + m.object->path() + ": field '" + f.name + "' of " +
+        return *fv.file + ": /" + m.object->path() + ": field '" + f.name + "' of " +
                m.desc->cls->name + ": ";
       };
       if (f.is_list) {
@@ -156,7 +156,7 @@ class Builder {
       if (!tf || !cf || tf->kind != FieldKind::Object || cf->kind != FieldKind::Object) continue;
       std::string file = desc_.file;
       for (const FieldValue& fv : m.desc->fields)
-        if (fv.field == tf) file = fv.file;
+        if (fv.field == tf) file = *fv.file;
       std::string head = file + ": /" + m.object->path() + ": field '" + templates_name + "' of " +
                          info->name + ": ";
       Value cv = cf->get(m.component);

@@ -2,6 +2,7 @@
 // build turns into objects. Internal to the scene loader.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,8 +19,8 @@ namespace engine::scene {
 struct FieldValue {
   const FieldAccess* field = nullptr;
   const Json* value = nullptr;  // in one of the desc's documents
-  /// The file the value was written in (for messages).
-  std::string file;
+  /// The file the value was written in (for messages; held by the desc).
+  const std::string* file = nullptr;
   /// Id of the prefab instance root that relative paths start from; -1: the scene's roots.
   int scope = -1;
 };
@@ -73,6 +74,7 @@ struct SceneDesc {
   std::vector<ObjectDesc> roots;
   int object_count = 0;  // ids run 0..object_count-1
   std::vector<std::shared_ptr<const JsonDoc>> docs;  // the parsed files the values point into
+  std::deque<std::string> file_names;  // the files values were written in
 };
 
 /// Reads scene and prefab files and turns them into descriptions. Never throws.
@@ -97,11 +99,12 @@ class Parser {
   const std::vector<std::pair<std::string, std::string>>& files_read() const { return files_read_; }
 
  private:
+  // Lives only while its object is read: the strings belong to the callers.
   struct Ctx {
-    std::string file;  // the file being read (for messages)
+    const std::string& file;  // the file being read (for messages)
     int scope = -1;    // prefab instance root id for relative paths; -1: the scene's roots
-    std::string parent_path;  // object path of the parent ("" for roots)
-    std::string root_name;    // the name an including instance gives this object, if any
+    const std::string& parent_path;  // object path of the parent ("" for roots)
+    const std::string& root_name;    // the name an including instance gives this object, if any
     bool prefab_top = false;  // the top object of a prefab file (it may declare materials)
     bool inactive = false;    // an ancestor is inactive
   };
@@ -123,6 +126,7 @@ class Parser {
   bool load_json(const std::string& rel, const std::string& display, const Json*& out,
                  std::string& why);
   bool fail(const std::string& msg);
+  const std::string* file_name(const std::string& file);
 
   std::string content_dir_;
   std::vector<std::pair<std::string, std::string>> files_read_;

@@ -73,6 +73,12 @@ Json::iterator Json::find(std::string_view key) const {
   if (t_ != value_t::object) return end();
   const JsonMember* first = members_;
   const JsonMember* last = members_ + n_;
+  if (n_ <= 16) {
+    for (const JsonMember* m = first; m != last; ++m)
+      if (m->key.size() == key.size() && std::memcmp(m->key.data(), key.data(), key.size()) == 0)
+        return iterator(this, static_cast<size_t>(m - first));
+    return end();
+  }
   const JsonMember* it = std::lower_bound(
       first, last, key, [](const JsonMember& m, std::string_view k) { return m.key < k; });
   if (it != last && it->key == key) return iterator(this, static_cast<size_t>(it - first));
@@ -86,13 +92,6 @@ const Json& Json::operator[](std::string_view key) const {
 
 bool Json::contains(std::string_view key) const { return find(key) != end(); }
 
-const Json& Json::iterator::operator*() const {
-  return v_->t_ == value_t::object ? v_->members_[i_].value : v_->items_[i_];
-}
-
-std::string_view Json::iterator::key() const {
-  return v_->t_ == value_t::object ? v_->members_[i_].key : std::string_view();
-}
 
 int64_t Json::as_int64() const {
   switch (t_) {
@@ -214,6 +213,13 @@ struct JsonBuilder {
   // Spaces and comments; false on a comment that does not end.
   bool space() {
     for (;;) {
+      // Indentation comes in long runs of spaces: eight at a time first.
+      while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w != 0x2020202020202020ull) break;
+        p += 8;
+      }
       while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
       if (p + 1 < end && p[0] == '/' && p[1] == '/') {
         p += 2;
@@ -404,7 +410,17 @@ struct JsonBuilder {
       JsonMember* first = members.data() + o.start;
       JsonMember* last = members.data() + members.size();
       auto less = [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; };
-      if (!std::is_sorted(first, last, less)) std::stable_sort(first, last, less);
+      if (last - first <= 24) {
+        // Few keys: an insertion sort, stable and without a buffer.
+        for (JsonMember* i = first + 1; i < last; ++i) {
+          JsonMember m = *i;
+          JsonMember* j = i;
+          for (; j > first && less(m, j[-1]); --j) *j = j[-1];
+          *j = m;
+        }
+      } else if (!std::is_sorted(first, last, less)) {
+        std::stable_sort(first, last, less);
+      }
       // A key written again wins over the earlier one.
       size_t n = 0;
       for (JsonMember* m = first; m != last; ++m) {

@@ -113,6 +113,14 @@ struct JsonMember {
   Json value;
 };
 
+inline const Json& Json::iterator::operator*() const {
+  return v_->t_ == value_t::object ? v_->members_[i_].value : v_->items_[i_];
+}
+
+inline std::string_view Json::iterator::key() const {
+  return v_->t_ == value_t::object ? v_->members_[i_].key : std::string_view();
+}
+
 template <>
 inline std::string Json::get<std::string>() const {
   return std::string(str());

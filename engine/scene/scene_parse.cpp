@@ -13,10 +13,10 @@ constexpr size_t kMaxPrefabDepth = 16;
 // Deeper trees are surely a mistake, and every pass over a tree recurses once per level.
 constexpr int kMaxObjectDepth = 128;
 
-std::string key_error(const Json& j, std::initializer_list<const char*> keys) {
+std::string key_error(const Json& j, std::initializer_list<std::string_view> keys) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
-    for (const char* k : keys) ok = ok || it.key() == k;
+    for (std::string_view k : keys) ok = ok || it.key() == k;
     if (!ok) return "unknown key '" + std::string(it.key()) + "'";
   }
   return {};
@@ -187,6 +187,14 @@ bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::strin
   return true;
 }
 
+const std::string* Parser::file_name(const std::string& file) {
+  auto& names = scene_->file_names;
+  for (auto it = names.rbegin(); it != names.rend(); ++it)
+    if (*it == file) return &*it;
+  names.push_back(file);
+  return &names.back();
+}
+
 bool Parser::fail(const std::string& msg) {
   err_ = msg;
   return false;
@@ -304,12 +312,13 @@ bool Parser::object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_i
 }
 
 bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id) {
-  std::string where = ctx.parent_path.empty() ? "/" : ctx.parent_path;
-  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-    return fail(ctx.file + ": " + where + ": an object needs a \"name\" (a non-empty string)");
-  out.name = j["name"].get<std::string>();
+  auto where = [&] { return ctx.parent_path.empty() ? std::string("/") : ctx.parent_path; };
+  const Json& jn = j["name"];
+  if (!jn.is_string() || jn.str().empty())
+    return fail(ctx.file + ": " + where() + ": an object needs a \"name\" (a non-empty string)");
+  out.name = jn.str();
   if (out.name.find('/') != std::string::npos)
-    return fail(ctx.file + ": " + where + ": object name '" + out.name + "' must not hold '/'");
+    return fail(ctx.file + ": " + where() + ": object name '" + out.name + "' must not hold '/'");
   std::string path = object_path(ctx.parent_path, ctx.root_name.empty() ? out.name : ctx.root_name);
   if (std::string e = key_error(j, {"name", "tag", "active", "position", "euler", "scale",
                                     "components", "children",
@@ -324,42 +333,58 @@ bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int fo
 bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
                           ObjectDesc& out, bool values_only) {
   auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
-  if (is_patch && j.contains("name")) {
-    const Json& n = j["name"];
-    if (!n.is_string() || n.get<std::string>().empty() ||
-        n.get<std::string>().find('/') != std::string::npos)
+  // One walk over the keys; the values are then taken in a fixed order.
+  const Json *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
+             *euler = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string_view k = it.key();
+    const Json* v = &*it;
+    if (k == "name") name = v;
+    else if (k == "tag") tag = v;
+    else if (k == "active") active = v;
+    else if (k == "position") position = v;
+    else if (k == "euler") euler = v;
+    else if (k == "scale") scale = v;
+    else if (k == "components") components = v;
+    else if (k == "children") children = v;
+  }
+  if (is_patch && name) {
+    if (!name->is_string() || name->str().empty() ||
+        name->str().find('/') != std::string_view::npos)
       return bad("\"name\" must be a non-empty string without '/'");
-    out.name = n.get<std::string>();
+    out.name = name->str();
   }
-  if (j.contains("tag")) {
-    if (!j["tag"].is_string()) return bad("\"tag\" must be a string, got " + describe(j["tag"]));
-    out.tag = j["tag"].get<std::string>();
+  if (tag) {
+    if (!tag->is_string()) return bad("\"tag\" must be a string, got " + describe(*tag));
+    out.tag = tag->str();
   }
-  if (j.contains("active")) {
-    if (!j["active"].is_boolean())
-      return bad("\"active\" must be true or false, got " + describe(j["active"]));
-    out.active = j["active"].get<bool>();
+  if (active) {
+    if (!active->is_boolean())
+      return bad("\"active\" must be true or false, got " + describe(*active));
+    out.active = active->boolean();
   }
-  if (j.contains("position") && !read_vec3(j["position"], out.position))
-    return bad("\"position\" must be [x, y, z], got " + describe(j["position"]));
-  if (j.contains("euler") && !read_vec3(j["euler"], out.euler))
-    return bad("\"euler\" must be [x, y, z] in degrees, got " + describe(j["euler"]));
-  if (j.contains("scale")) {
+  if (position && !read_vec3(*position, out.position))
+    return bad("\"position\" must be [x, y, z], got " + describe(*position));
+  if (euler && !read_vec3(*euler, out.euler))
+    return bad("\"euler\" must be [x, y, z] in degrees, got " + describe(*euler));
+  if (scale) {
     float s;
-    if (read_float(j["scale"], s)) out.scale = {s, s, s};
-    else if (!read_vec3(j["scale"], out.scale))
-      return bad("\"scale\" must be [x, y, z] or one number, got " + describe(j["scale"]));
+    if (read_float(*scale, s)) out.scale = {s, s, s};
+    else if (!read_vec3(*scale, out.scale))
+      return bad("\"scale\" must be [x, y, z] or one number, got " + describe(*scale));
   }
   if (values_only) return true;
-  if (j.contains("components")) {
-    const Json& cs = j["components"];
+  if (components) {
+    const Json& cs = *components;
     if (!cs.is_array()) return bad("\"components\" must be a list");
+    out.components.reserve(out.components.size() + cs.size());
     for (const Json& c : cs)
       if (!component(c, ctx, path, out, is_patch)) return false;
   }
-  if (j.contains("children")) {
-    const Json& ch = j["children"];
+  if (children) {
+    const Json& ch = *children;
     if (!ch.is_array()) return bad("\"children\" must be a list");
+    out.children.reserve(out.children.size() + ch.size());
     for (const Json& c : ch) {
       ObjectDesc child;
       if (!object(c, Ctx{ctx.file, ctx.scope, path, "", false, ctx.inactive || !out.active}, child,
@@ -418,13 +443,18 @@ bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, Comp
   const std::string& cls = out.cls->name;
   if (!j.is_object())
     return fail(ctx.file + ": " + path + ": component " + cls + ": \"fields\" must be an object");
+  const std::string* file = nullptr;
+  out.fields.reserve(out.fields.size() + j.size());
   for (auto it = j.begin(); it != j.end(); ++it) {
-    std::string head = ctx.file + ": " + path + ": field '" + std::string(it.key()) + "' of " + cls + ": ";
+    auto head = [&] {
+      return ctx.file + ": " + path + ": field '" + std::string(it.key()) + "' of " + cls + ": ";
+    };
     const FieldAccess* f = out.cls->field(it.key());
-    if (!f) return fail(head + "no such field");
-    if (std::string e = check_value(*f, *it); !e.empty()) return fail(head + e);
+    if (!f) return fail(head() + "no such field");
+    if (std::string e = check_value(*f, *it); !e.empty()) return fail(head() + e);
     if (defer_ && !is_templates_field(*out.cls, *f)) note_references(*f, *it, ctx, path);
-    FieldValue v{f, &*it, ctx.file, ctx.scope};
+    if (!file) file = file_name(ctx.file);
+    FieldValue v{f, &*it, file, ctx.scope};
     auto same = std::find_if(out.fields.begin(), out.fields.end(),
                              [f](const FieldValue& x) { return x.field == f; });
     if (same != out.fields.end()) *same = std::move(v);

@@ -161,10 +161,10 @@ std::string check_path(const std::string& p) {
   return {};
 }
 
-static std::string check_keys(const Json& v, std::initializer_list<const char*> keys) {
+static std::string check_keys(const Json& v, std::initializer_list<std::string_view> keys) {
   for (auto it = v.begin(); it != v.end(); ++it) {
     bool ok = false;
-    for (const char* k : keys) ok = ok || it.key() == k;
+    for (std::string_view k : keys) ok = ok || it.key() == k;
     if (!ok) return "unknown key '" + std::string(it.key()) + "'";
   }
   return {};
