@@ -207,14 +207,15 @@ class Builder {
   std::vector<GameObject*> path_roots_;
 
   GameObject* resolve(const std::string& path, int scope, GameObject* holder, std::string& why) {
-    std::vector<std::string> segs;
+    segs_.clear();
     bool absolute = !path.empty() && path[0] == '/';
     for (size_t i = absolute ? 1 : 0; i <= path.size();) {
       size_t j = path.find('/', i);
       if (j == std::string::npos) j = path.size();
-      segs.push_back(path.substr(i, j - i));
+      segs_.push_back(std::string_view(path).substr(i, j - i));
       i = j + 1;
     }
+    const std::vector<std::string_view>& segs = segs_;
     GameObject* cur = nullptr;
     size_t next = 0;
     bool from_holder = !absolute && !segs.empty() && (segs[0] == "." || segs[0] == "..");
@@ -231,18 +232,18 @@ class Builder {
         }
       }
       if (!cur) {
-        why = "no object at '" + path + "' (no root named '" + segs[0] + "')";
+        why = "no object at '" + path + "' (no root named '" + std::string(segs[0]) + "')";
         return nullptr;
       }
       next = 1;
     }
     for (size_t i = next; i < segs.size(); ++i) {
-      const std::string& s = segs[i];
+      const std::string_view s = segs[i];
       if (s == ".") continue;
       GameObject* step = s == ".." ? cur->parent() : cur->find_child(s);
       if (!step) {
         why = "no object at '" + path + "' ('" + cur->name() + "' has " +
-              (s == ".." ? std::string("no parent") : "no child '" + s + "'") + ")";
+              (s == ".." ? std::string("no parent") : "no child '" + std::string(s) + "'") + ")";
         return nullptr;
       }
       cur = step;
@@ -450,6 +451,7 @@ class Builder {
   GameObject* into_ = nullptr;
   StandInRoot was_;
   const ClassInfo* current_cls_ = nullptr;  // of the component whose values are applied
+  std::vector<std::string_view> segs_;       // of the path being resolved
 };
 
 }  // namespace
