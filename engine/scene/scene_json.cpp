@@ -75,7 +75,8 @@ Json::iterator Json::find(std::string_view key) const {
   const JsonMember* last = members_ + n_;
   if (n_ <= 16) {
     for (const JsonMember* m = first; m != last; ++m)
-      if (m->key.size() == key.size() && std::memcmp(m->key.data(), key.data(), key.size()) == 0)
+      if (m->key.size() == key.size() && (key.empty() || m->key[0] == key[0]) &&
+          std::memcmp(m->key.data(), key.data(), key.size()) == 0)
         return iterator(this, static_cast<size_t>(m - first));
     return end();
   }

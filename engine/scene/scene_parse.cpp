@@ -13,10 +13,15 @@ constexpr size_t kMaxPrefabDepth = 16;
 // Deeper trees are surely a mistake, and every pass over a tree recurses once per level.
 constexpr int kMaxObjectDepth = 128;
 
+// Keys are short: length and first letter rule out most before their bytes are compared.
+inline bool key_is(std::string_view k, std::string_view want) {
+  return k.size() == want.size() && (k.empty() || k[0] == want[0]) && k == want;
+}
+
 std::string key_error(const Json& j, std::initializer_list<std::string_view> keys) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
-    for (std::string_view k : keys) ok = ok || it.key() == k;
+    for (std::string_view k : keys) ok = ok || key_is(it.key(), k);
     if (!ok) return "unknown key '" + std::string(it.key()) + "'";
   }
   return {};
@@ -339,14 +344,14 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string_view k = it.key();
     const Json* v = &*it;
-    if (k == "name") name = v;
-    else if (k == "tag") tag = v;
-    else if (k == "active") active = v;
-    else if (k == "position") position = v;
-    else if (k == "euler") euler = v;
-    else if (k == "scale") scale = v;
-    else if (k == "components") components = v;
-    else if (k == "children") children = v;
+    if (key_is(k, "name")) name = v;
+    else if (key_is(k, "tag")) tag = v;
+    else if (key_is(k, "active")) active = v;
+    else if (key_is(k, "position")) position = v;
+    else if (key_is(k, "euler")) euler = v;
+    else if (key_is(k, "scale")) scale = v;
+    else if (key_is(k, "components")) components = v;
+    else if (key_is(k, "children")) children = v;
   }
   if (is_patch && name) {
     if (!name->is_string() || name->str().empty() ||
