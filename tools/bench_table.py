@@ -141,7 +141,7 @@ def rows(f):
     comps = f.counter("BM_GameModeLoad", "components")
     live = f.counter(d, "live_hooks")
     label = "GameMode frame, car driving"
-    if comps:
+    if comps is not None and live is not None:
         label += f" ({comps:,.0f} components, {live:.0f} in the hook lists)"
     if r is None:
         add(label + ", vs its live components called bare", f.why_missing(d), "-", "-", "≤ 1.5×", False, "median")

@@ -663,8 +663,6 @@ void World::defer_build(GameObject* o, DeferredBuild build) {
 
 bool World::is_deferred(const GameObject& o) const { return o.deferred_ == 1; }
 
-bool World::deferred_build_failed(const GameObject& o) const { return o.deferred_ == 2; }
-
 bool World::build_deferred(GameObject& o, std::string* error) {
   if (o.deferred_ != 1) return true;
   auto it = deferred_builds_.find(&o);

@@ -131,8 +131,6 @@ class World {
   bool build_deferred(GameObject& o, std::string* error = nullptr);
   /// Return whether o is a stand-in whose deferred part is not built yet.
   bool is_deferred(const GameObject& o) const;
-  /// Return whether building o's deferred part failed.
-  bool deferred_build_failed(const GameObject& o) const;
   /// Return the roots absolute scene paths start from for an object: the roots of its scene
   /// (the one being built, else the active one), then the persistent roots.
   std::vector<GameObject*> path_roots_of(const GameObject& o) const;
