@@ -211,17 +211,22 @@ struct JsonBuilder {
   std::vector<JsonMember> members;
   std::string scratch;
 
-  // Spaces and comments; false on a comment that does not end.
+  // Spaces and comments; false on a comment that does not end. (The hot loops walk a local
+  // pointer: stores through char pointers could change the member, so it would be written back
+  // at every step.)
   bool space() {
     for (;;) {
+      const char* q = p;
+      const char* const e = end;
       // Indentation comes in long runs of spaces: eight at a time first.
-      while (end - p >= 8) {
+      while (e - q >= 8) {
         uint64_t w;
-        std::memcpy(&w, p, 8);
+        std::memcpy(&w, q, 8);
         if (w != 0x2020202020202020ull) break;
-        p += 8;
+        q += 8;
       }
-      while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+      while (q < e && (*q == ' ' || *q == '\n' || *q == '\r' || *q == '\t')) ++q;
+      p = q;
       if (p + 1 < end && p[0] == '/' && p[1] == '/') {
         p += 2;
         while (p < end && *p != '\n' && *p != '\r') ++p;
@@ -248,25 +253,28 @@ struct JsonBuilder {
 
   // A string after its opening quote.
   bool string(std::string_view& out) {
-    const char* start = p;
-    while (p < end) {
-      const auto c = static_cast<unsigned char>(*p);
+    const char* const start = p;
+    const char* q = p;
+    const char* const e = end;
+    while (q < e) {
+      const auto c = static_cast<unsigned char>(*q);
       if (c == '"') {
-        out = std::string_view(start, static_cast<size_t>(p - start));
-        ++p;
+        out = std::string_view(start, static_cast<size_t>(q - start));
+        p = q + 1;
         return true;
       }
       if (c == '\\') break;
       if (c < 0x20) return false;
       if (c >= 0x80) {
-        size_t n = utf8_length(reinterpret_cast<const unsigned char*>(p),
-                               reinterpret_cast<const unsigned char*>(end));
+        size_t n = utf8_length(reinterpret_cast<const unsigned char*>(q),
+                               reinterpret_cast<const unsigned char*>(e));
         if (!n) return false;
-        p += n;
+        q += n;
       } else {
-        ++p;
+        ++q;
       }
     }
+    p = q;
     if (p >= end) return false;
     // With escapes: the text is written out again.
     scratch.assign(start, p);
