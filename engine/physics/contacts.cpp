@@ -36,6 +36,8 @@ void PhysicsWorld::Impl::collect_contacts() {
   now_touch.clear();
   btDispatcher* d = dw().getDispatcher();
   int n = d->getNumManifolds();
+  // Nothing touching now and nothing before: no report can come of this step.
+  if (n == 0 && overlaps.empty() && touching.empty()) return;
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
     int pts = m->getNumContacts();
