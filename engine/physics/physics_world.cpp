@@ -197,8 +197,9 @@ void PhysicsWorld::add_body(RigidBody& b) {
   b.physics_ = this;
   m.bodies.push_back(bs.get());
   m.body_store.push_back(std::move(bs));
-  m.body_objects.insert(std::upper_bound(m.body_objects.begin(), m.body_objects.end(), &b.game_object()),
-                        &b.game_object());
+  const GameObject* holder = &b.game_object();
+  m.body_objects.insert(std::upper_bound(m.body_objects.begin(), m.body_objects.end(), holder),
+                        holder);
   m.queue_below(b.game_object(), true, false);  // its colliders may become its parts
   m.structure_dirty = true;
 }
