@@ -147,6 +147,8 @@ void World::rebuild_order() {
   };
   for (auto& r : persistent_) walk(walk, r.get());
   for (auto& r : active_.roots) walk(walk, r.get());
+  next_object_order_ = next_object;
+  next_component_order_ = next_component;
   order_dirty_ = false;
   auto by_order = [](const Component* a, const Component* b) {
     return a->order_index_ < b->order_index_;
@@ -158,6 +160,30 @@ void World::rebuild_order() {
     if (current) l->pos = static_cast<size_t>(std::find(l->items.begin(), l->items.end(), current) -
                                               l->items.begin());
   }
+}
+
+bool World::ends_scene_order(const GameObject& o) const {
+  const GameObject* g = &o;
+  for (; g->parent_; g = g->parent_)
+    if (g->parent_->children_.back().get() != g) return false;
+  const auto& roots = active_.roots.empty() ? persistent_ : active_.roots;
+  return !roots.empty() && roots.back().get() == g;
+}
+
+void World::number_added(GameObject& o) {
+  // Objects are mostly added at the very end of scene order (a copy made a new root, a child of
+  // it): numbered after everything else, the rest of the scene keeps its numbers.
+  if (order_dirty_) return;
+  if (!ends_scene_order(o)) {
+    order_dirty_ = true;
+    return;
+  }
+  auto walk = [&](auto&& self, GameObject* g) -> void {
+    g->order_index_ = next_object_order_++;
+    for (auto& c : g->components_) c->order_index_ = next_component_order_++;
+    for (auto& ch : g->children_) self(self, ch.get());
+  };
+  walk(walk, &o);
 }
 
 void World::list_insert(HookList& l, Component& c) {
@@ -235,7 +261,7 @@ GameObject* World::create_object(std::string name, GameObject* parent) {
   } else {
     (building_ ? building_->roots : active_.roots).push_back(std::move(o));
   }
-  order_dirty_ = true;
+  number_added(*raw);
   return raw;
 }
 
@@ -268,7 +294,11 @@ void World::wake_subtree(GameObject* o, bool parent_active) {
 
 void World::on_attached(GameObject& o, Component* c) {
   live_.insert(c);
-  order_dirty_ = true;
+  if (!order_dirty_) {
+    // The last component of the last object in scene order takes the next number.
+    if (o.children_.empty() && ends_scene_order(o)) c->order_index_ = next_component_order_++;
+    else order_dirty_ = true;
+  }
   if (o.live_ && o.active_in_hierarchy_) enable_component(*c);
 }
 
@@ -642,7 +672,7 @@ GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
     const ClassInfo* info = Registry::instance().of(*src);
     for (auto& f : info->fields) f->copy(dst, src, remap);
   }
-  order_dirty_ = true;
+  number_added(*copy);
   wake(copy);
   return copy;
 }

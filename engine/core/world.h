@@ -275,6 +275,11 @@ class World {
     bool walking = false;
   };
   void rebuild_order();
+  /// Return whether o's subtree comes last in scene order (o and each ancestor the last child).
+  bool ends_scene_order(const GameObject& o) const;
+  /// Number an object just added (with its subtree) without renumbering the scene when it lands
+  /// at the end of scene order; anything else leaves the scene to be renumbered.
+  void number_added(GameObject& o);
   void make_live(Component& c);
   void list_insert(HookList& l, Component& c);
   void compact_lists();
@@ -321,6 +326,7 @@ class World {
   Scene* building_ = nullptr;
   std::unordered_set<const Component*> live_;
   bool order_dirty_ = true;  // objects were added, moved or freed since the last re-index
+  uint32_t next_object_order_ = 0, next_component_order_ = 0;  // the numbers after the last ones
   HookList update_list_{{}, Component::kHookUpdate};
   HookList late_list_{{}, Component::kHookLate};
   HookList fixed_list_{{}, Component::kHookFixed};

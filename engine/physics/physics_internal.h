@@ -161,6 +161,8 @@ struct PhysicsWorld::Impl {
   int next_body_id = 1;
   Vec3 gravity{0, -9.81f, 0};
   std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed at the end of sync
+  // Scratch of the grouped raycasts: the walk's stack and the leaves found in each tree.
+  std::vector<const btDbvtNode*> ray_stack, ray_leaves[2];
 
   btDiscreteDynamicsWorld& dw() { return *setup.world; }
   BodyState* body_state(RigidBody& b);

@@ -134,7 +134,108 @@ struct ExactRay : btBroadphaseRayCallback {
   }
 };
 
+void set_up_ray(ExactRay& cb, Vec3 origin, Vec3 d, float max_distance, const RaycastFilter& filter,
+                int ignore_id) {
+  cb.from = to_bt(origin);
+  cb.dir = to_bt(d);
+  cb.filter = &filter;
+  cb.ignore_id = ignore_id;
+  cb.mask = filter.hit_triggers ? -1 : ~(bullet::kTrigger | bullet::kBodyTrigger);
+  for (int i = 0; i < 3; ++i) {
+    cb.m_rayDirectionInverse[i] = cb.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / cb.dir[i];
+    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+  }
+  cb.m_lambda_max = max_distance;
+}
+
+// The leaves of a tree whose boxes meet vol, in the order the broad phase's ray test visits
+// them (depth first, second child first).
+void leaves_meeting(const btDbvtNode* root, const btDbvtVolume& vol,
+                    std::vector<const btDbvtNode*>& stack, std::vector<const btDbvtNode*>& out) {
+  if (!root) return;
+  stack.clear();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const btDbvtNode* n = stack.back();
+    stack.pop_back();
+    if (!Intersect(n->volume, vol)) continue;
+    if (n->isinternal()) {
+      stack.push_back(n->childs[0]);
+      stack.push_back(n->childs[1]);
+    } else {
+      out.push_back(n);
+    }
+  }
+}
+
+// One ray over the leaves found for it, as the broad phase's ray test would: a leaf is looked at
+// when the ray meets its box within the reach the ray has when its tree's walk begins.
+void cast_over(ExactRay& cb, const std::vector<const btDbvtNode*>& leaves) {
+  const btScalar reach = cb.m_lambda_max;
+  for (const btDbvtNode* leaf : leaves) {
+    btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+    btScalar tmin = 1;
+    if (btRayAabb2(cb.from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, reach))
+      cb.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+  }
+}
+
+bool take_hit(PhysicsWorld::Impl& impl, const ExactRay& cb, RaycastHit& hit) {
+  if (!cb.best) return false;
+  hit.distance = float(cb.best_hit.t);
+  hit.point = from_bt(cb.from + cb.dir * cb.best_hit.t);
+  hit.normal = from_bt(cb.best_hit.normal);
+  hit.collider = impl.collider_of(cb.best, cb.best_child);
+  hit.body = nullptr;
+  if (cb.best->getUserIndex() == kUserBody)
+    hit.body = static_cast<BodyState*>(cb.best->getUserPointer())->body;
+  return true;
+}
+
 }  // namespace
+
+void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_distance,
+                            RaycastHit* hits, bool* found, const RaycastFilter& filter) {
+  for (size_t i = 0; i < n; ++i) found[i] = false;
+  Vec3 d = dir.normalized();
+  if (n == 0 || d.length_sq() == 0 || !(max_distance > 0) || !std::isfinite(max_distance)) return;
+  if (impl_->structure_dirty && !impl_->in_step) impl_->sync();
+  // One box around every ray, a little larger than their ends (the ray test's own rounding
+  // never reaches past it), then each ray over the leaves inside it.
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3& o = origins[i];
+    if (!std::isfinite(o.x + o.y + o.z)) continue;
+    const btVector3 a = to_bt(o), b = a + to_bt(d) * max_distance;
+    lo.setMin(a);
+    lo.setMin(b);
+    hi.setMax(a);
+    hi.setMax(b);
+    any = true;
+  }
+  if (!any) return;
+  const int ignore_id =
+      filter.ignore_body && filter.ignore_body->state_ ? filter.ignore_body->state_->id : 0;
+  const btVector3 pad(0.01f, 0.01f, 0.01f);
+  const btDbvtVolume vol = btDbvtVolume::FromMM(lo - pad, hi + pad);
+  auto* broadphase = static_cast<btDbvtBroadphase*>(impl_->dw().getBroadphase());
+  std::vector<const btDbvtNode*>& stack = impl_->ray_stack;
+  std::vector<const btDbvtNode*>* leaves = impl_->ray_leaves;
+  for (int set = 0; set < 2; ++set) {
+    leaves[set].clear();
+    leaves_meeting(broadphase->m_sets[set].m_root, vol, stack, leaves[set]);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3& o = origins[i];
+    if (!std::isfinite(o.x + o.y + o.z)) continue;
+    ExactRay cb;
+    set_up_ray(cb, o, d, max_distance, filter, ignore_id);
+    cast_over(cb, leaves[0]);
+    cast_over(cb, leaves[1]);
+    found[i] = take_hit(*impl_, cb, hits[i]);
+  }
+}
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max_distance, RaycastHit& hit,
                            const RaycastFilter& filter) {
@@ -143,29 +244,11 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max_distance, RaycastHit
   if (!std::isfinite(origin.x + origin.y + origin.z)) return false;
   if (impl_->structure_dirty && !impl_->in_step) impl_->sync();
   ExactRay cb;
-  cb.from = to_bt(origin);
-  cb.dir = to_bt(d);
-  cb.filter = &filter;
-  cb.ignore_id = filter.ignore_body && filter.ignore_body->state_ ? filter.ignore_body->state_->id : 0;
-  cb.mask = filter.hit_triggers ? -1 : ~(bullet::kTrigger | bullet::kBodyTrigger);
+  set_up_ray(cb, origin, d, max_distance, filter,
+             filter.ignore_body && filter.ignore_body->state_ ? filter.ignore_body->state_->id : 0);
   btVector3 to = cb.from + cb.dir * max_distance;
-  for (int i = 0; i < 3; ++i) {
-    cb.m_rayDirectionInverse[i] = cb.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / cb.dir[i];
-    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
-  }
-  cb.m_lambda_max = max_distance;
   impl_->dw().getBroadphase()->rayTest(cb.from, to, cb);
-  if (!cb.best) return false;
-  hit.distance = float(cb.best_hit.t);
-  hit.point = from_bt(cb.from + cb.dir * cb.best_hit.t);
-  hit.normal = from_bt(cb.best_hit.normal);
-  hit.collider = impl_->collider_of(cb.best, cb.best_child);
-  hit.body = nullptr;
-  if (cb.best->getUserIndex() == kUserBody)
-    hit.body = static_cast<BodyState*>(cb.best->getUserPointer())->body;
-  else if (hit.collider)
-    hit.body = nullptr;
-  return true;
+  return take_hit(*impl_, cb, hit);
 }
 
 }  // namespace engine
