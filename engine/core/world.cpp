@@ -284,6 +284,7 @@ void World::wake_subtree(GameObject* o, bool parent_active) {
   if (o->live_) return;
   o->live_ = true;
   o->active_in_hierarchy_ = parent_active && o->active_self_;
+  ++lookup_epoch_;
   if (o->active_in_hierarchy_) {
     for (size_t i = 0; i < o->components_.size() && o->active_in_hierarchy_; ++i)
       enable_component(*o->components_[i]);
@@ -351,6 +352,7 @@ void World::activate_changed(GameObject& o) {
     bool now = parent_on && g->active_self_;
     if (now == g->active_in_hierarchy_) return;
     g->active_in_hierarchy_ = now;
+    ++lookup_epoch_;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       // A hook may flip the object again; act on its current state.
       if (g->active_in_hierarchy_ != now) break;
@@ -394,6 +396,7 @@ void World::destroy_now(GameObject* o) {
     auto disable = [this](auto&& self, GameObject* g) -> void {
       if (!g->active_in_hierarchy_) return;
       g->active_in_hierarchy_ = false;
+      ++lookup_epoch_;
       for (auto& c : g->components_) disable_component(*c);
       for (auto& ch : g->children_) self(self, ch.get());
     };
@@ -482,6 +485,7 @@ void World::make_persistent(GameObject* root) {
   detach_root(root, holder);
   if (holder) persistent_.push_back(std::move(holder));
   order_dirty_ = true;
+  ++lookup_epoch_;
 }
 
 bool World::is_persistent(const GameObject* root) const {
@@ -499,6 +503,7 @@ std::vector<GameObject*> World::roots() const {
 }
 
 void World::index(GameObject& o) {
+  ++lookup_epoch_;
   auto add = [&o](std::vector<GameObject*>& list, uint32_t& slot) {
     slot = static_cast<uint32_t>(list.size());
     list.push_back(&o);
@@ -508,6 +513,7 @@ void World::index(GameObject& o) {
 }
 
 void World::unindex(GameObject& o) {
+  ++lookup_epoch_;
   auto remove = [&o](auto& map, const std::string& key, uint32_t slot, bool by_tag) {
     auto it = map.find(key);
     if (it == map.end()) return;
@@ -565,9 +571,25 @@ GameObject* World::first_active(const std::vector<GameObject*>& list) const {
   return best;
 }
 
+const World::Recall* World::recalled(std::string_view key, bool by_tag) const {
+  for (const Recall& r : recalls_)
+    if (r.epoch == lookup_epoch_ && r.by_tag == by_tag && r.key == key) return &r;
+  return nullptr;
+}
+
+GameObject* World::remember(std::string_view key, bool by_tag, GameObject* found) const {
+  Recall& r = recalls_[next_recall_++ % std::size(recalls_)];
+  r.key.assign(key);
+  r.by_tag = by_tag;
+  r.found = found;
+  r.epoch = lookup_epoch_;
+  return found;
+}
+
 GameObject* World::find(std::string_view name) const {
-  auto it = by_name_.find(std::string(name));
-  return it == by_name_.end() ? nullptr : first_active(it->second);
+  if (const Recall* r = recalled(name, false)) return r->found;
+  auto it = by_name_.find(name);
+  return remember(name, false, it == by_name_.end() ? nullptr : first_active(it->second));
 }
 
 GameObject* World::find_in(GameObject* o, std::string_view key, bool by_tag) const {
@@ -580,8 +602,9 @@ GameObject* World::find_in(GameObject* o, std::string_view key, bool by_tag) con
 
 GameObject* World::find_with_tag(std::string_view tag) const {
   if (tag != "Untagged") {
-    auto it = by_tag_.find(std::string(tag));
-    return it == by_tag_.end() ? nullptr : first_active(it->second);
+    if (const Recall* r = recalled(tag, true)) return r->found;
+    auto it = by_tag_.find(tag);
+    return remember(tag, true, it == by_tag_.end() ? nullptr : first_active(it->second));
   }
   for (auto& r : persistent_)
     if (GameObject* f = find_in(r.get(), tag, true)) return f;
@@ -599,7 +622,7 @@ void World::find_all_in(GameObject* o, std::string_view tag, std::vector<GameObj
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
   if (tag != "Untagged") {
-    auto it = by_tag_.find(std::string(tag));
+    auto it = by_tag_.find(tag);
     if (it == by_tag_.end()) return out;
     for (GameObject* o : it->second)
       if (o->active_in_hierarchy_) out.push_back(o);
@@ -682,11 +705,13 @@ GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
 
 void World::invoke(Component* c, std::string_view op, float delay, float interval, bool repeating) {
   const ClassInfo* info = c->class_info();
-  if (!info || !info->op(op)) {
+  const OpInfo* found = info ? info->op(op) : nullptr;
+  if (!found) {
     log_error("invoke: " + c->class_name() + " has no operation '" + std::string(op) + "'");
     return;
   }
-  Invocation inv{game_time_ + delay, next_seq_++, c, std::string(op), interval, repeating, false};
+  Invocation inv{game_time_ + delay, next_seq_++, c, std::string(op), found, interval, repeating,
+                 false};
   heap_.push_back(std::move(inv));
   std::push_heap(heap_.begin(), heap_.end(), [](auto& a, auto& b) { return heap_later(a, b); });
   ++c->invoke_count_;
@@ -726,7 +751,7 @@ void World::run_invocations() {
       continue;
     }
     Component* c = inv.c;
-    std::string op = inv.op;
+    const OpInfo* op = inv.info;
     if (inv.repeating) {
       // At most one firing a frame; the next due time counts from this one.
       inv.due += std::max(inv.interval, 0.0f);
@@ -734,7 +759,7 @@ void World::run_invocations() {
     } else {
       --c->invoke_count_;
     }
-    call_op(*c, op);
+    op->call(*c, Value{});
   }
   for (auto& inv : deferred_) {
     if (inv.cancelled) continue;
@@ -981,6 +1006,7 @@ void World::unload_scene(Scene& s) {
   auto disable = [this](auto&& self, GameObject* g) -> void {
     if (g->active_in_hierarchy_) {
       g->active_in_hierarchy_ = false;
+      ++lookup_epoch_;
       for (auto& c : g->components_) disable_component(*c);
     }
     for (auto& ch : g->children_) self(self, ch.get());
