@@ -163,13 +163,20 @@ def rows(f):
             fmt_us(bl + ly), fmt_us(bl), f"{r:.2f}×", "≤ 1.2×", r <= 1.2, "median")
 
     # Physics on a synthetic level.
-    e200, e800 = f.fastest_us("BM_EngineStep/200"), f.fastest_us("BM_EngineStep/800")
-    b200, b800 = f.fastest_us("BM_BareStep/200"), f.fastest_us("BM_BareStep/800")
+    # Each level step runs a second a repetition (the name carries it).
+    def step(name, n):
+        return f"{name}/{n}/min_time:1.000"
+    e200, e800 = f.fastest_us(step("BM_EngineStep", 200)), f.fastest_us(step("BM_EngineStep", 800))
+    b200, b800 = f.fastest_us(step("BM_BareStep", 200)), f.fastest_us(step("BM_BareStep", 800))
     ratio_row("Physics step, typical level (car, 200 static boxes, 60 triggers, 10 dynamic), ours vs bare Bullet",
-              e200, b200, 1.25, "fastest", names=("BM_EngineStep/200",))
+              e200, b200, 1.25, "fastest", names=(step("BM_EngineStep", 200),))
     if e200 and e800:
         r = e800 / e200
-        bare_growth = f" (bare Bullet {b800 / b200:.2f}×)" if b200 and b800 else ""
+        bare_growth = f"bare Bullet on the same world {b800 / b200:.2f}×" if b200 and b800 else ""
+        s200, s800 = f.fastest_us(step("BM_StockBulletStep", 200)), f.fastest_us(step("BM_StockBulletStep", 800))
+        if s200 and s800:
+            bare_growth += (", " if bare_growth else "") + f"Bullet's own world class {s800 / s200:.2f}×"
+        bare_growth = f" ({bare_growth})" if bare_growth else ""
         add("Our physics step, 800 static boxes vs 200" + bare_growth, fmt_us(e800), fmt_us(e200),
             f"{r:.2f}×", "≤ 1.1×", r <= 1.1, "fastest")
 

@@ -4,6 +4,11 @@
 // The level: a ground, N static boxes beside a lane, 60 trigger zones across the lane, 10
 // dynamic boxes resting on the ground, and the car sliding down the lane at 20 m/s through the
 // zones (moved back to the start at the lane's end). Compare BM_EngineStep/N with BM_BareStep/N.
+//
+// The bare world is made as the engine makes its own (bullet::make_world: the engine's world
+// class, whose per-step passes skip fixed geometry, with the same settings), so the two differ
+// by the engine's layer alone. BM_StockBulletStep/N is the same bare run on Bullet's own world
+// class, for how Bullet by itself grows with the static geometry.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,10 +95,11 @@ void BM_EngineStep(benchmark::State& state) {
   state.counters["overlaps"] = static_cast<double>(pw.overlap_count());
 }
 
-void BM_BareStep(benchmark::State& state) {
+template <class W>
+void bare_step(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)));
   bullet::Setup s;
-  bullet::make_world(s);
+  bullet::make_world_of<W>(s);
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   auto add_static = [&](const Item& it, bool trigger) {
@@ -147,6 +153,9 @@ void BM_BareStep(benchmark::State& state) {
   for (auto& b : bodies) s.world->removeRigidBody(b.get());
 }
 
+void BM_BareStep(benchmark::State& state) { bare_step<bullet::DynamicsWorld>(state); }
+void BM_StockBulletStep(benchmark::State& state) { bare_step<btDiscreteDynamicsWorld>(state); }
+
 // The driving model's own cost: one step of the test track with the car driving.
 void BM_VehicleStep(benchmark::State& state) {
   World world;
@@ -167,12 +176,16 @@ void BM_VehicleStep(benchmark::State& state) {
 
 // On a shared machine the fastest of several interleaved repetitions is the fairest figure:
 //   bench_physics --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+// Each level step runs for a second a repetition (about 25 laps of the lane), so that one quiet
+// repetition is likely even on a busy machine.
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 BENCHMARK(BM_EngineStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest);
+    ->MinTime(1.0)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_BareStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest);
+    ->MinTime(1.0)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_StockBulletStep)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_VehicleStep)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
-// Internal: how this engine sets up a Bullet world. Shared by the physics world and the
-// benchmark that compares it with a bare Bullet world; never included by game code.
+// Internal: how this engine sets up a Bullet world. Shared by the physics world, its tests and
+// the benchmark that compares it with a bare Bullet world; never included by game code.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -7,6 +7,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -27,6 +28,42 @@ constexpr int kMaskKinematic = kDynamic | kTrigger | kBodyTrigger;
 constexpr int kMaskTrigger = kDynamic | kKinematic | kBodyTrigger;
 constexpr int kMaskBodyTrigger = kStatic | kDynamic | kKinematic | kTrigger | kBodyTrigger;
 
+/// A Bullet world whose per-step passes over its objects visit only the ones that can change.
+/// Bullet walks every object each step four times (bounds, held-still bodies, and the two
+/// passes that number the simulation islands); for fixed geometry, a collision object that is
+/// not a rigid body, is marked static and sleeps, each pass does nothing or writes the same
+/// constants again. Here those are written once when such an object joins, and the passes walk
+/// the other objects in the world's own order, so a step does exactly what Bullet's does while
+/// its cost no longer grows with the amount of static geometry.
+/// What stays the caller's part (as with setForceUpdateAllAabbs(false)): a fixed object moved
+/// by code gets updateSingleAabb, and one whose flags or sleep state change is removed and added
+/// again.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                btConstraintSolver* solver, btCollisionConfiguration* config);
+
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+  void removeCollisionObject(btCollisionObject* o) override;
+  void updateAabbs() override;
+
+  /// Return the objects the per-step passes visit (all but fixed geometry), in world order.
+  const std::vector<btCollisionObject*>& moving() const { return moving_; }
+  /// Return whether an object counts as fixed geometry (not visited by the passes).
+  static bool is_fixed(const btCollisionObject& o);
+
+ protected:
+  void saveKinematicState(btScalar step) override;
+
+ private:
+  void joined(btCollisionObject* o);
+  void left(btCollisionObject* o);
+  std::vector<btCollisionObject*> moving_;
+};
+
 /// The parts of one Bullet world, in the order they must be destroyed (reverse).
 struct Setup {
   std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -43,20 +80,26 @@ struct Setup {
   }
 };
 
-/// Make a world with this engine's settings. The dispatcher may be a subclass (the engine's
-/// lets trigger zones pair with held-still bodies).
-inline void make_world(Setup& s, std::unique_ptr<btCollisionDispatcher> dispatcher = nullptr) {
+/// Make a world of class W with this engine's settings (W: DynamicsWorld, or Bullet's own
+/// btDiscreteDynamicsWorld for comparisons). The dispatcher may be a subclass.
+template <class W>
+void make_world_of(Setup& s, std::unique_ptr<btCollisionDispatcher> dispatcher = nullptr) {
   s.config = std::make_unique<btDefaultCollisionConfiguration>();
   s.dispatcher = dispatcher ? std::move(dispatcher)
                             : std::make_unique<btCollisionDispatcher>(s.config.get());
   s.broadphase = std::make_unique<btDbvtBroadphase>();
   s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(),
-                                                      s.solver.get(), s.config.get());
+  s.world = std::make_unique<W>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(),
+                                s.config.get());
   s.world->setGravity(btVector3(0, -9.81f, 0));
   // Static geometry is marked sleeping and its bounds are refreshed only when it moves.
   s.world->setForceUpdateAllAabbs(false);
   s.world->getSolverInfo().m_numIterations = 10;
+}
+
+/// Make the engine's world.
+inline void make_world(Setup& s, std::unique_ptr<btCollisionDispatcher> dispatcher = nullptr) {
+  make_world_of<DynamicsWorld>(s, std::move(dispatcher));
 }
 
 inline btVector3 to_bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }

@@ -36,4 +36,18 @@ qv_customization* panel_for(int32_t car) {
   return q && q->car_active_number == car ? q : nullptr;
 }
 
+void show_saved_and_follow(engine::Component& self, const std::vector<engine::GameObject*>& items,
+                           std::string_view category, int32_t car, bool& reported) {
+  show_only(items, saved_item(self, category, car, items.size(), reported));
+  self.invoke_repeating("follow", 0.1f, 0.1f);
+}
+
+void show_previewed(const std::vector<engine::GameObject*>& items, int32_t car,
+                    int32_t qv_customization::*previewed) {
+  qv_customization* q = panel_for(car);
+  if (!q) return;
+  const int32_t i = q->*previewed;
+  if (i >= 0 && static_cast<size_t>(i) < items.size()) show_only(items, i);
+}
+
 }  // namespace game

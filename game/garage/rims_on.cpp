@@ -15,16 +15,12 @@ void rims_on::Rim_on(int32_t i) { show_only(tires, i); }
 
 void rims_on::on_enable() {
   instance = this;
-  Rim_on(saved_item(*this, keys::Rim, carnumber, tires.size(), reported_));
-  invoke_repeating("follow", 0.1f, 0.1f);
+  show_saved_and_follow(*this, tires, keys::Rim, carnumber, reported_);
 }
 
 void rims_on::on_disable() { cancel_invoke("follow"); }
 
-void rims_on::follow() {
-  qv_customization* q = panel_for(carnumber);
-  if (q && q->rimnum >= 0 && static_cast<size_t>(q->rimnum) < tires.size()) Rim_on(q->rimnum);
-}
+void rims_on::follow() { show_previewed(tires, carnumber, &qv_customization::rimnum); }
 
 STUNT_REGISTER(rims_on) {
   c.field("tires", &rims_on::tires);

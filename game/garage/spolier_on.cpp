@@ -15,17 +15,12 @@ void spolier_on::Spolier_on(int32_t i) { show_only(spolier, i); }
 
 void spolier_on::on_enable() {
   instance = this;
-  Spolier_on(saved_item(*this, keys::Spoiler, carnumber, spolier.size(), reported_));
-  invoke_repeating("follow", 0.1f, 0.1f);
+  show_saved_and_follow(*this, spolier, keys::Spoiler, carnumber, reported_);
 }
 
 void spolier_on::on_disable() { cancel_invoke("follow"); }
 
-void spolier_on::follow() {
-  qv_customization* q = panel_for(carnumber);
-  if (q && q->spoilernum >= 0 && static_cast<size_t>(q->spoilernum) < spolier.size())
-    Spolier_on(q->spoilernum);
-}
+void spolier_on::follow() { show_previewed(spolier, carnumber, &qv_customization::spoilernum); }
 
 STUNT_REGISTER(spolier_on) {
   c.field("spolier", &spolier_on::spolier);

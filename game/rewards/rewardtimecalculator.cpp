@@ -1,5 +1,7 @@
 #include "game/rewards/rewardtimecalculator.h"
 
+#include <ctime>
+
 #include "engine/core/clock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
@@ -31,6 +33,7 @@ void rewardtimecalculator::read_claim() {
   seen_ok_ = when.has_value();
   claim_at_ = when ? when->to_seconds() : 0;
   parsed_once_ = true;
+  second_known_ = false;  // a new claim time: work the label out again
 }
 
 void rewardtimecalculator::end_wait() {
@@ -39,6 +42,7 @@ void rewardtimecalculator::end_wait() {
   parsed_once_ = false;  // the next wait reads its own claim time
   if (timecalculator) timecalculator->text.clear();
   shown_left_ = -1;
+  second_known_ = false;
   menu::set_active(claimbtn, true, *this, "claimbtn");
 }
 
@@ -57,7 +61,19 @@ void rewardtimecalculator::update() {
     end_wait();
     return;
   }
-  const int64_t elapsed = world().clock().now().to_seconds() - claim_at_;
+  // The label shows whole seconds: within the second it was last worked out for, nothing can
+  // change (the wait did not end then), so the system clock's local time is not converted
+  // again. A set clock has no such cost; its second is read as it is.
+  const engine::Clock& clock = world().clock();
+  const bool set = clock.is_set();
+  const int64_t second = set ? clock.now().to_seconds() : static_cast<int64_t>(std::time(nullptr));
+  if (second_known_ && second == seen_second_ && set == seen_second_set_ && timecalculator &&
+      !timecalculator->text.empty())
+    return;
+  seen_second_ = second;
+  seen_second_set_ = set;
+  second_known_ = true;
+  const int64_t elapsed = (set ? second : clock.now().to_seconds()) - claim_at_;
   if (elapsed < 0) {
     // The clock was set back before the claim: the wait is over rather than longer.
     menu::report(*this, "claimTime " + seen_claim_ + " lies ahead of the clock: the wait is over");

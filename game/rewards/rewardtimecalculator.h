@@ -44,6 +44,11 @@ class rewardtimecalculator : public engine::Component {
   int64_t claim_at_ = 0;
   bool parsed_once_ = false;
   int64_t shown_left_ = -1;  // the seconds the label shows
+  // The clock's second the label was last worked out for (local seconds of a set clock, or the
+  // system's epoch seconds); a frame in the same second has nothing to change.
+  int64_t seen_second_ = 0;
+  bool seen_second_set_ = false;  // the clock was set (by tests or the console) at that second
+  bool second_known_ = false;
 };
 
 }  // namespace game

@@ -5,6 +5,9 @@
 #include <climits>
 #include <string>
 
+#include "engine/core/clock.h"
+#include "engine/core/world.h"
+#include "engine/ui/text.h"
 #include "game/rewards/qv_rewards.h"
 #include "game/rewards/rewardtimecalculator.h"
 
@@ -59,5 +62,61 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftCase{3600, "1 : 0 : 0"}, LeftCase{59, "0 : 0 : 59"},
                       LeftCase{1, "0 : 0 : 1"}, LeftCase{0, "0 : 0 : 0"},
                       LeftCase{-5, "0 : 0 : 0"}));
+
+// The count-down on a calendar built in code: claimed, it counts on the system clock or a set
+// one, and a label emptied by something else shows the time again at the next frame.
+class CountDown : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::GameObject* box = w.create_object("Reward Calendar");
+    claim = w.create_object("Claim");
+    engine::GameObject* label = w.create_object("Count-down");
+    text = label->add_component<engine::Text>();
+    calc = box->add_component<game::rewardtimecalculator>();
+    calc->claimbtn = claim;
+    calc->timecalculator = text;
+    for (engine::GameObject* o : {box, claim, label}) w.wake(o);
+    frames(1);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) w.frame(1.0f / 60);
+  }
+  engine::World w;
+  engine::GameObject* claim = nullptr;
+  engine::Text* text = nullptr;
+  game::rewardtimecalculator* calc = nullptr;
+};
+
+TEST_F(CountDown, CountsOnTheSystemClock) {
+  calc->ClaimTime();
+  frames(3);
+  // The claim and the frames may fall on both sides of a second.
+  EXPECT_TRUE(text->text == "23 : 58 : 0" || text->text == "23 : 57 : 59") << text->text;
+  EXPECT_FALSE(claim->active_self());
+  text->text.clear();
+  frames(1);
+  EXPECT_TRUE(text->text == "23 : 58 : 0" || text->text == "23 : 57 : 59") << text->text;
+}
+
+TEST_F(CountDown, FollowsASetClockSecondBySecond) {
+  w.clock().set(*engine::DateTime::parse("2026-05-01T12:00:00"));
+  calc->ClaimTime();
+  frames(2);
+  EXPECT_EQ(text->text, "23 : 58 : 0");
+  text->text.clear();  // within the same second
+  frames(1);
+  EXPECT_EQ(text->text, "23 : 58 : 0");
+  w.clock().advance(1);
+  frames(1);
+  EXPECT_EQ(text->text, "23 : 57 : 59");
+  w.clock().advance(kWait - 1);
+  frames(1);
+  EXPECT_EQ(text->text, "");
+  EXPECT_TRUE(claim->active_self());
+  // A new claim in the very second the last wait ended counts from the new claim.
+  calc->ClaimTime();
+  frames(1);
+  EXPECT_EQ(text->text, "23 : 58 : 0");
+}
 
 }  // namespace

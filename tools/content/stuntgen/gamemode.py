@@ -29,6 +29,14 @@ LEVEL_FILES = {0: "levels/stunts_%02d.json", 1: "levels/deadly_%02d.json",
 
 LIVES = 2                 # both hearts shown at the start
 CELEBRATION_X = -600.0    # the finish stage stands away from every track
+GREY_TEXT = (0.75, 0.8, 0.9, 1)
+
+
+def result_captions(row, dx):
+    """What the three numbers of a result row are (level, run time, stunts)."""
+    for x, text in ((-dx, "LEVEL"), (0, "TIME"), (dx, "STUNTS")):
+        row.add(label(text.title() + " Caption", text, pos=(x, 36), size=(180, 24), font=16,
+                      color=GREY_TEXT))
 
 
 def _audio(name, clip, length, loop=False, on_awake=False, volume=1.0, tag=None, active=True,
@@ -241,6 +249,7 @@ def build(write_prefab):
     fail_lvl = fl.add(label("Level", "1", pos=(-200, 0), size=(180, 50), font=30))
     fail_time = fl.add(label("Time", "0:00", pos=(0, 0), size=(180, 50), font=30))
     fail_stunts = fl.add(label("Stunts", "0", pos=(200, 0), size=(180, 50), font=30))
+    result_captions(fl, 200)
     failp.add(button("Restart", "RESTART", clicked(Bind(ui, "GLPlayUI", "restart_skip"),
                                                    Bind(ui, "GLPlayUI", "OnRestart")),
                      anchor=(0.4, 0.22), size=(240, 80), color=ORANGE))
@@ -276,6 +285,7 @@ def build(write_prefab):
     done_lvl = res.add(label("Level", "1", pos=(-220, 0), size=(180, 50), font=30))
     done_time = res.add(label("Time", "0:00", pos=(0, 0), size=(180, 50), font=30))
     done_stunts = res.add(label("Stunts", "0", pos=(220, 0), size=(180, 50), font=30))
+    result_captions(res, 220)
     star_row = donep.add(group("Stars", anchor=(0.5, 0.6), size=(300, 100)))
     reward_stars = [star_row.add(image("Star %d" % (k + 1), "star", pos=(-100 + 100 * k, 0),
                                        size=(80, 80), color=YELLOW, active=False))
@@ -292,6 +302,8 @@ def build(write_prefab):
                                      align="right"))
     coins_final = donep.add(label("Run Coins", "0", anchor=(0.5, 0.22), size=(300, 50),
                                   font=30, color=YELLOW))
+    donep.add(label("Run Coins Caption", "COINS", anchor=(0.5, 0.22), pos=(-110, 0),
+                    size=(120, 30), font=16, color=GREY_TEXT, align="right"))
     donep.add(button("Next", "NEXT", clicked(Bind(ui, "GLPlayUI", "OnNext")),
                      anchor=(0.7, 0.1), size=(220, 80), color=GREEN))
     donep.add(button("Restart", "RESTART", clicked(Bind(ui, "GLPlayUI", "OnCompleteRestart")),
@@ -313,15 +325,25 @@ def build(write_prefab):
                              color=(1, 1, 1, 0.6), hit=True))
         o.c("VehicleButton", pressed=False, input=0.0, sensitivity=5.0, gravity=5.0,
             interactable=True, nos=extra.pop("nos", False), nitrocam=extra.pop("nitrocam", None))
+        caption(o, extra.pop("caption", None), size)
         return o
+
+    def caption(o, text, size):
+        """A small name along the bottom edge of a driving control, so a new player can
+        tell the pedals apart (the text takes no touches: the press goes to the control)."""
+        if text:
+            o.add(label("Caption", text, pos=(0, 16 - size[1] / 2), size=(size[0], 24), font=16,
+                        color=(1, 1, 1, 0.9)))
 
     left = vbutton(steer, "Left", "arrow_left", (0, 0), (110, 110), (150, 150))
     right = vbutton(steer, "Right", "arrow_right", (0, 0), (290, 110), (150, 150))
-    gas = vbutton(btns, "Gas", "pedal_gas", (1, 0), (-110, 120), (150, 190))
-    brake = vbutton(btns, "Brake", "pedal_brake", (1, 0), (-280, 100), (150, 150))
-    handbrake = vbutton(btns, "Handbrake", "handbrake", (1, 0), (-280, 270), (120, 120))
+    gas = vbutton(btns, "Gas", "pedal_gas", (1, 0), (-110, 120), (150, 190), caption="GAS")
+    brake = vbutton(btns, "Brake", "pedal_brake", (1, 0), (-280, 100), (150, 150),
+                    caption="BRAKE")
+    handbrake = vbutton(btns, "Handbrake", "handbrake", (1, 0), (-280, 270), (120, 120),
+                        caption="HANDBRAKE")
     nitro = vbutton(btns, "Nitro", "nitro", (1, 0), (-110, 320), (130, 130), nos=True,
-                    nitrocam=vcam)
+                    nitrocam=vcam, caption="NITRO")
     nitro.c("NoS_On", vhc=CRef(nitro, "VehicleButton"))
     afterburn = nitro.add(image("Afterburn", "afterburn", size=(160, 160),
                                 color=(0.3, 0.6, 1, 0.6), active=False))
@@ -340,6 +362,7 @@ def build(write_prefab):
                                     Bind(nitro, "nos", "OnBrakePointerDown")],
                    on_pointer_up=[Bind(air, "aircontrol", "Spddown1"),
                                   Bind(nitro, "nos", "OnBrakePointerUp")])
+    caption(brake_assist, "SLOW", (130, 130))
     boost_glow = btns.add(image("Boost Glow", "boost_glow", anchor=(1, 0), pos=(-110, 320),
                                 size=(170, 170), color=(0.3, 0.6, 1, 0.4)))
     wheel = btns.add(image("Steering Wheel", "steering_wheel", anchor=(0, 0), pos=(160, 160),

@@ -551,6 +551,10 @@ class Course:
         # The first child of the "321" object is the count-down itself.
         cd = lights.child("Count Down", active=False)
         lights.add(visual("Gantry", "box", (ROAD_W + 2, 0.6, 0.6), "gantry", pos=(0, 5, 0)))
+        # Its two posts stand just outside the road (drawn only: nothing to hit).
+        for side in (-1, 1):
+            lights.add(visual("Gantry Post %d" % (side + 2), "box", (0.4, 5.3, 0.4), "gantry",
+                              pos=(side * (ROAD_W / 2 + 0.8), 2.35, 0)))
         # The clip plays the sounds (GO 3.5 s after `three`), starts a bonus level's timer if
         # the store asks for one, and ends with the hand-over.
         events = [Bind(ui, "GLPlayUI", "three"), Bind(ui, "GLPlayUI", "bonus_level"),

@@ -166,7 +166,7 @@ def level_button(mode, i, menu):
     """Level button i (level i + 1) of a mode; returns (button, lock)."""
     title, color = MODES[mode]
     col, row = i % 5, i // 5
-    x, y = -460 + 230 * col, 190 - 140 * row
+    x, y = -460 + 230 * col, 198 - 132 * row
     b = Prefab(LEVEL_BUTTON, prefabs()[LEVEL_BUTTON], name="Level %d" % (i + 1))
     b.patch("RectTransform", offset_min=(x - 100.0, y - 60.0), offset_max=(x + 100.0, y + 60.0))
     b.patch("Image", color=color)
@@ -238,15 +238,16 @@ def main_menu_scene():
                                    size=(800, 70), font=44, active=False))
         groups[mode] = g
         made = [level_button(mode, i, menu) for i in range(counts[mode])]
-        grid = g.add(group("Buttons", anchor=(0.5, 0.48), size=(1180, 560)))
+        # Four rows clear of the title above and the Back and Select buttons below.
+        grid = g.add(group("Buttons", anchor=(0.5, 0.5), size=(1180, 520)))
         for b, _ in made:
             grid.add(b)
         buttons[mode] = [CRef(b, "Button") for b, _ in made]
         locks[mode] = [lk for _, lk in made]
     select = levels.add(button("Select", "SELECT", [op("levl_select_btn"), op("carselec_on")],
-                               anchor=(0.85, 0.08), size=(260, 80), color=GREEN, font=32,
+                               anchor=(0.85, 0.065), size=(260, 80), color=GREEN, font=32,
                                active=False))
-    levels.add(button("Back", "BACK", [show(levels, False), show(modes)], anchor=(0.12, 0.08),
+    levels.add(button("Back", "BACK", [show(levels, False), show(modes)], anchor=(0.12, 0.065),
                       size=(200, 70), color=GREY))
 
     def mode_clicks(first, group_key, timetrial=False):
