@@ -81,9 +81,9 @@ bool ray_hull(const btVector3& o, const btVector3& d, const btConvexPolyhedron& 
   return true;
 }
 
-bool ray_shape(const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
-               const btVector3& dir, btScalar t_max, RayHitLocal& out) {
-  btTransform inv = xf.inverse();
+// Ray against one shape placed at xf, whose inverse is inv.
+bool ray_shape(const btCollisionShape* shape, const btTransform& xf, const btTransform& inv,
+               const btVector3& from, const btVector3& dir, btScalar t_max, RayHitLocal& out) {
   btVector3 o = inv * from;
   btVector3 d = inv.getBasis() * dir;
   bool hit = false;
@@ -98,6 +98,11 @@ bool ray_shape(const btCollisionShape* shape, const btTransform& xf, const btVec
   return hit;
 }
 
+bool ray_shape(const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
+               const btVector3& dir, btScalar t_max, RayHitLocal& out) {
+  return ray_shape(shape, xf, xf.inverse(), from, dir, t_max, out);
+}
+
 struct ExactRay : btBroadphaseRayCallback {
   btVector3 from, dir;
   const RaycastFilter* filter;
@@ -107,11 +112,17 @@ struct ExactRay : btBroadphaseRayCallback {
   int best_child = -1;
   RayHitLocal best_hit{0, btVector3(0, 1, 0)};
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (!(proxy->m_collisionFilterGroup & mask)) return true;
+  // Whether the ray looks at this proxy's shapes at all.
+  bool wanted(const btBroadphaseProxy* proxy) const {
+    if (!(proxy->m_collisionFilterGroup & mask)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (ignore_id != 0 && o->getUserIndex2() == ignore_id) return true;
-    if (!filter->hit_triggers && is_trigger_object(o)) return true;
+    if (ignore_id != 0 && o->getUserIndex2() == ignore_id) return false;
+    if (!filter->hit_triggers && is_trigger_object(o)) return false;
+    return true;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!wanted(proxy)) return true;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const btCollisionShape* shape = o->getCollisionShape();
     RayHitLocal h;
     if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
@@ -168,15 +179,44 @@ void leaves_meeting(const btDbvtNode* root, const btDbvtVolume& vol,
   }
 }
 
-// One ray over the leaves found for it, as the broad phase's ray test would: a leaf is looked at
-// when the ray meets its box within the reach the ray has when its tree's walk begins.
-void cast_over(ExactRay& cb, const std::vector<const btDbvtNode*>& leaves) {
-  const btScalar reach = cb.m_lambda_max;
+// The rays over the leaves found for them, each as the broad phase's ray test would take it: a
+// leaf is looked at when the ray meets its box within the reach the ray had when the walk of the
+// leaf's tree began, and its shapes are cut in order. What does not depend on the ray (the
+// filter, each shape's placement and its inverse) is worked out once per leaf.
+void cast_over(ExactRay* rays, const bool* live, size_t n, const std::vector<const btDbvtNode*>& leaves,
+               std::vector<RayPart>& parts) {
+  btScalar reach[8];
+  for (size_t i = 0; i < n; ++i) reach[i] = rays[i].m_lambda_max;
   for (const btDbvtNode* leaf : leaves) {
-    btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
-    btScalar tmin = 1;
-    if (btRayAabb2(cb.from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, reach))
-      cb.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+    if (!rays[0].wanted(proxy)) continue;
+    const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+    parts.clear();
+    for (size_t i = 0; i < n; ++i) {
+      ExactRay& cb = rays[i];
+      btScalar tmin = 1;
+      if (!live[i] ||
+          !btRayAabb2(cb.from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, reach[i]))
+        continue;
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (parts.empty()) {
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+          auto* comp = static_cast<const btCompoundShape*>(shape);
+          for (int c = 0; c < comp->getNumChildShapes(); ++c) {
+            const btTransform xf = o->getWorldTransform() * comp->getChildTransform(c);
+            parts.push_back(RayPart{comp->getChildShape(c), c, xf, xf.inverse()});
+          }
+        } else {
+          parts.push_back(RayPart{shape, -1, o->getWorldTransform(), o->getWorldTransform().inverse()});
+        }
+      }
+      for (const RayPart& part : parts) {
+        RayHitLocal h;
+        if (ray_shape(part.shape, part.xf, part.inv, cb.from, cb.dir, cb.m_lambda_max, h))
+          cb.take(o, part.child, h);
+      }
+    }
   }
 }
 
@@ -226,14 +266,21 @@ void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_d
     leaves[set].clear();
     leaves_meeting(broadphase->m_sets[set].m_root, vol, stack, leaves[set]);
   }
-  for (size_t i = 0; i < n; ++i) {
-    const Vec3& o = origins[i];
-    if (!std::isfinite(o.x + o.y + o.z)) continue;
-    ExactRay cb;
-    set_up_ray(cb, o, d, max_distance, filter, ignore_id);
-    cast_over(cb, leaves[0]);
-    cast_over(cb, leaves[1]);
-    found[i] = take_hit(*impl_, cb, hits[i]);
+  // In groups of up to eight rays.
+  constexpr size_t kGroup = 8;
+  for (size_t first = 0; first < n; first += kGroup) {
+    const size_t m = std::min(kGroup, n - first);
+    ExactRay rays[kGroup];
+    bool live[kGroup];
+    for (size_t i = 0; i < m; ++i) {
+      const Vec3& o = origins[first + i];
+      live[i] = std::isfinite(o.x + o.y + o.z);
+      set_up_ray(rays[i], live[i] ? o : Vec3{}, d, max_distance, filter, ignore_id);
+    }
+    cast_over(rays, live, m, leaves[0], impl_->ray_parts);
+    cast_over(rays, live, m, leaves[1], impl_->ray_parts);
+    for (size_t i = 0; i < m; ++i)
+      if (live[i]) found[first + i] = take_hit(*impl_, rays[i], hits[first + i]);
   }
 }
 
