@@ -38,6 +38,13 @@ struct ShapeKey {
 
 struct BodyState;
 
+// One shape a grouped raycast cuts, with its placement and the inverse of it.
+struct RayPart {
+  const btCollisionShape* shape;
+  int child;  // -1: the object's own shape
+  btTransform xf, inv;
+};
+
 // What a Bullet object's user index says it is.
 constexpr int kUserCollider = 1;  // user pointer: ColliderState
 constexpr int kUserBody = 2;      // user pointer: BodyState
@@ -166,6 +173,9 @@ struct PhysicsWorld::Impl {
   int next_body_id = 1;
   Vec3 gravity{0, -9.81f, 0};
   std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed at the end of sync
+  // Scratch of the grouped raycasts: the walk's stack and the leaves found in each tree.
+  std::vector<const btDbvtNode*> ray_stack, ray_leaves[2];
+  std::vector<RayPart> ray_parts;
 
   btDiscreteDynamicsWorld& dw() { return *setup.world; }
   BodyState* body_state(RigidBody& b);
