@@ -2,6 +2,7 @@
 // components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,9 +117,21 @@ class GameObject {
   /// Return the first component of type T, or null.
   template <class T>
   T* get_component() const {
-    for (auto& c : components_)
-      if (auto t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    // Components are only ever added to an object (they go with it), so an answer holds while
+    // the object has as many components as when it was found.
+    const void* key = &component_key<T>;
+    const uint32_t n = static_cast<uint32_t>(components_.size());
+    for (Lookup& l : lookups_) {
+      if (l.key != key) continue;
+      if (l.count != n) {
+        l.found = first_of<T>();
+        l.count = n;
+      }
+      return static_cast<T*>(l.found);
+    }
+    T* found = first_of<T>();
+    lookups_.push_back(Lookup{key, n, found});
+    return found;
   }
   /// Return the first component of type T on this object or below (active objects only unless
   /// include_inactive).
@@ -153,6 +166,20 @@ class GameObject {
   void moved() {
     if (tracked_below_ > 0 && !move_noted_) note_moved();
   }
+  // One address per component type: the key of get_component's remembered answers.
+  template <class T>
+  static inline const char component_key = 0;
+  template <class T>
+  T* first_of() const {
+    for (auto& c : components_)
+      if (auto t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  struct Lookup {
+    const void* key;
+    uint32_t count;  // components on the object when found
+    void* found;     // the T* found, or null
+  };
   void note_moved();
 
   World* world_;
@@ -162,9 +189,12 @@ class GameObject {
   bool active_in_hierarchy_ = false;  // set when the object joins a live scene
   bool live_ = false;                 // woken into the running world
   bool destroy_requested_ = false;
+  // A stand-in of the scene loader: 1 while its deferred part waits, 2 when building it failed.
+  uint8_t deferred_ = 0;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<Lookup> lookups_;  // get_component's answers by type
   Vec3 local_position_{};
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};

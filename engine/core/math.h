@@ -85,7 +85,11 @@ struct Quat {
   /// Return the Euler angles in degrees, each in [0, 360).
   Vec3 to_euler() const;
   /// Return the unit quaternion.
-  Quat normalized() const;
+  Quat normalized() const {
+    float l = std::sqrt(x * x + y * y + z * z + w * w);
+    if (l < 1e-12f) return identity();
+    return {x / l, y / l, z / l, w / l};
+  }
   /// Return the inverse of a unit quaternion.
   Quat inverse() const { return {-x, -y, -z, w}; }
   Quat operator*(const Quat& o) const {
@@ -93,7 +97,11 @@ struct Quat {
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
   }
   /// Rotate a vector.
-  Vec3 operator*(Vec3 v) const;
+  Vec3 operator*(Vec3 v) const {
+    Vec3 u{x, y, z};
+    Vec3 t = cross(u, v) * 2.0f;
+    return v + t * w + cross(u, t);
+  }
 };
 
 /// Return the angle in degrees between two rotations.

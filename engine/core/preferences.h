@@ -39,7 +39,13 @@ class MemoryPreferences : public Preferences {
   void clear() override { values_.clear(); }
 
  private:
-  std::unordered_map<std::string, std::variant<int32_t, float, std::string>> values_;
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::variant<int32_t, float, std::string>, KeyHash,
+                     std::equal_to<>>
+      values_;
 };
 
 }  // namespace engine

@@ -147,6 +147,8 @@ void World::rebuild_order() {
   };
   for (auto& r : persistent_) walk(walk, r.get());
   for (auto& r : active_.roots) walk(walk, r.get());
+  next_object_order_ = next_object;
+  next_component_order_ = next_component;
   order_dirty_ = false;
   auto by_order = [](const Component* a, const Component* b) {
     return a->order_index_ < b->order_index_;
@@ -158,6 +160,30 @@ void World::rebuild_order() {
     if (current) l->pos = static_cast<size_t>(std::find(l->items.begin(), l->items.end(), current) -
                                               l->items.begin());
   }
+}
+
+bool World::ends_scene_order(const GameObject& o) const {
+  const GameObject* g = &o;
+  for (; g->parent_; g = g->parent_)
+    if (g->parent_->children_.back().get() != g) return false;
+  const auto& roots = active_.roots.empty() ? persistent_ : active_.roots;
+  return !roots.empty() && roots.back().get() == g;
+}
+
+void World::number_added(GameObject& o) {
+  // Objects are mostly added at the very end of scene order (a copy made a new root, a child of
+  // it): numbered after everything else, the rest of the scene keeps its numbers.
+  if (order_dirty_) return;
+  if (!ends_scene_order(o)) {
+    order_dirty_ = true;
+    return;
+  }
+  auto walk = [&](auto&& self, GameObject* g) -> void {
+    g->order_index_ = next_object_order_++;
+    for (auto& c : g->components_) c->order_index_ = next_component_order_++;
+    for (auto& ch : g->children_) self(self, ch.get());
+  };
+  walk(walk, &o);
 }
 
 void World::list_insert(HookList& l, Component& c) {
@@ -235,7 +261,7 @@ GameObject* World::create_object(std::string name, GameObject* parent) {
   } else {
     (building_ ? building_->roots : active_.roots).push_back(std::move(o));
   }
-  order_dirty_ = true;
+  number_added(*raw);
   return raw;
 }
 
@@ -256,8 +282,10 @@ void World::wake(GameObject* root) {
 
 void World::wake_subtree(GameObject* o, bool parent_active) {
   if (o->live_) return;
+  if (o->deferred_ == 1 && parent_active && o->active_self_) build_deferred(*o);
   o->live_ = true;
   o->active_in_hierarchy_ = parent_active && o->active_self_;
+  ++lookup_epoch_;
   if (o->active_in_hierarchy_) {
     for (size_t i = 0; i < o->components_.size() && o->active_in_hierarchy_; ++i)
       enable_component(*o->components_[i]);
@@ -268,7 +296,11 @@ void World::wake_subtree(GameObject* o, bool parent_active) {
 
 void World::on_attached(GameObject& o, Component* c) {
   live_.insert(c);
-  order_dirty_ = true;
+  if (!order_dirty_) {
+    // The last component of the last object in scene order takes the next number.
+    if (o.children_.empty() && ends_scene_order(o)) c->order_index_ = next_component_order_++;
+    else order_dirty_ = true;
+  }
   if (o.live_ && o.active_in_hierarchy_) enable_component(*c);
 }
 
@@ -318,9 +350,11 @@ void World::activate_changed(GameObject& o) {
   if (!o.live_) return;
   bool parent_active = o.parent_ ? o.parent_->active_in_hierarchy_ : true;
   auto refresh = [this](auto&& self, GameObject* g, bool parent_on) -> void {
+    if (g->deferred_ == 1 && parent_on && g->active_self_) build_deferred(*g);
     bool now = parent_on && g->active_self_;
     if (now == g->active_in_hierarchy_) return;
     g->active_in_hierarchy_ = now;
+    ++lookup_epoch_;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       // A hook may flip the object again; act on its current state.
       if (g->active_in_hierarchy_ != now) break;
@@ -364,6 +398,7 @@ void World::destroy_now(GameObject* o) {
     auto disable = [this](auto&& self, GameObject* g) -> void {
       if (!g->active_in_hierarchy_) return;
       g->active_in_hierarchy_ = false;
+      ++lookup_epoch_;
       for (auto& c : g->components_) disable_component(*c);
       for (auto& ch : g->children_) self(self, ch.get());
     };
@@ -452,6 +487,7 @@ void World::make_persistent(GameObject* root) {
   detach_root(root, holder);
   if (holder) persistent_.push_back(std::move(holder));
   order_dirty_ = true;
+  ++lookup_epoch_;
 }
 
 bool World::is_persistent(const GameObject* root) const {
@@ -469,6 +505,7 @@ std::vector<GameObject*> World::roots() const {
 }
 
 void World::index(GameObject& o) {
+  ++lookup_epoch_;
   auto add = [&o](std::vector<GameObject*>& list, uint32_t& slot) {
     slot = static_cast<uint32_t>(list.size());
     list.push_back(&o);
@@ -478,6 +515,7 @@ void World::index(GameObject& o) {
 }
 
 void World::unindex(GameObject& o) {
+  ++lookup_epoch_;
   auto remove = [&o](auto& map, const std::string& key, uint32_t slot, bool by_tag) {
     auto it = map.find(key);
     if (it == map.end()) return;
@@ -535,9 +573,25 @@ GameObject* World::first_active(const std::vector<GameObject*>& list) const {
   return best;
 }
 
+const World::Recall* World::recalled(std::string_view key, bool by_tag) const {
+  for (const Recall& r : recalls_)
+    if (r.epoch == lookup_epoch_ && r.by_tag == by_tag && r.key == key) return &r;
+  return nullptr;
+}
+
+GameObject* World::remember(std::string_view key, bool by_tag, GameObject* found) const {
+  Recall& r = recalls_[next_recall_++ % std::size(recalls_)];
+  r.key.assign(key);
+  r.by_tag = by_tag;
+  r.found = found;
+  r.epoch = lookup_epoch_;
+  return found;
+}
+
 GameObject* World::find(std::string_view name) const {
-  auto it = by_name_.find(std::string(name));
-  return it == by_name_.end() ? nullptr : first_active(it->second);
+  if (const Recall* r = recalled(name, false)) return r->found;
+  auto it = by_name_.find(name);
+  return remember(name, false, it == by_name_.end() ? nullptr : first_active(it->second));
 }
 
 GameObject* World::find_in(GameObject* o, std::string_view key, bool by_tag) const {
@@ -550,8 +604,9 @@ GameObject* World::find_in(GameObject* o, std::string_view key, bool by_tag) con
 
 GameObject* World::find_with_tag(std::string_view tag) const {
   if (tag != "Untagged") {
-    auto it = by_tag_.find(std::string(tag));
-    return it == by_tag_.end() ? nullptr : first_active(it->second);
+    if (const Recall* r = recalled(tag, true)) return r->found;
+    auto it = by_tag_.find(tag);
+    return remember(tag, true, it == by_tag_.end() ? nullptr : first_active(it->second));
   }
   for (auto& r : persistent_)
     if (GameObject* f = find_in(r.get(), tag, true)) return f;
@@ -569,7 +624,7 @@ void World::find_all_in(GameObject* o, std::string_view tag, std::vector<GameObj
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
   if (tag != "Untagged") {
-    auto it = by_tag_.find(std::string(tag));
+    auto it = by_tag_.find(tag);
     if (it == by_tag_.end()) return out;
     for (GameObject* o : it->second)
       if (o->active_in_hierarchy_) out.push_back(o);
@@ -605,6 +660,7 @@ GameObject* World::find_path(std::string_view path) const {
 }
 
 GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRemap& remap) {
+  if (src.deferred_ == 1) build_deferred(const_cast<GameObject&>(src));
   GameObject* o = create_object(src.name_, parent);
   o->set_tag(src.tag_);
   o->active_self_ = src.active_self_;
@@ -636,15 +692,85 @@ GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
               "', which lies inside it");
     return nullptr;
   }
+  // A template the loader deferred is built first; one whose build failed is not copied.
+  if (!build_deferred(const_cast<GameObject&>(tmpl)) || tmpl.deferred_ == 2) {
+    log_error("instantiate: '/" + tmpl.path() + "' could not be built; nothing is copied");
+    return nullptr;
+  }
   RefRemap remap;
   GameObject* copy = copy_subtree(tmpl, parent, remap);
   for (auto& [src, dst] : remap.components) {
     const ClassInfo* info = Registry::instance().of(*src);
     for (auto& f : info->fields) f->copy(dst, src, remap);
   }
-  order_dirty_ = true;
+  number_added(*copy);
   wake(copy);
   return copy;
+}
+
+void World::defer_build(GameObject* o, DeferredBuild build) {
+  if (!o || !build) return;
+  o->deferred_ = 1;
+  deferred_builds_[o] = std::move(build);
+}
+
+bool World::is_deferred(const GameObject& o) const { return o.deferred_ == 1; }
+
+bool World::build_deferred(GameObject& o, std::string* error) {
+  if (o.deferred_ != 1) return true;
+  auto it = deferred_builds_.find(&o);
+  o.deferred_ = 0;
+  if (it == deferred_builds_.end()) return true;
+  DeferredBuild build = std::move(it->second);
+  deferred_builds_.erase(it);
+  const size_t first_child = o.children_.size(), first_component = o.components_.size();
+  std::string err;
+  bool ok = false;
+  try {
+    ok = build(o, err);
+  } catch (const std::exception& e) {
+    err = e.what();
+  }
+  if (!ok) {
+    // Nothing of the part was woken: drop it without hooks.
+    auto forget = [this](auto&& self, GameObject* g) -> void {
+      for (auto& c : g->components_) live_.erase(c.get());
+      for (auto& ch : g->children_) self(self, ch.get());
+    };
+    while (o.children_.size() > first_child) {
+      forget(forget, o.children_.back().get());
+      o.children_.pop_back();
+    }
+    while (o.components_.size() > first_component) {
+      live_.erase(o.components_.back().get());
+      o.components_.pop_back();
+    }
+    o.deferred_ = 2;
+    order_dirty_ = true;
+    log_error("'/" + o.path() + "' could not be built: " + err);
+    if (error) *error = err;
+    return false;
+  }
+  order_dirty_ = true;
+  // Under a live parent the new children join the running world (woken as the parent is now;
+  // an activation under way goes on into them).
+  if (o.live_)
+    for (size_t i = first_child; i < o.children_.size(); ++i)
+      wake_subtree(o.children_[i].get(), o.active_in_hierarchy_);
+  return true;
+}
+
+std::vector<GameObject*> World::path_roots_of(const GameObject& o) const {
+  const GameObject* root = &o;
+  while (root->parent_) root = root->parent_;
+  std::vector<GameObject*> out;
+  const Scene* scene = &active_;
+  if (building_)
+    for (auto& r : building_->roots)
+      if (r.get() == root) scene = building_;
+  for (auto& r : scene->roots) out.push_back(r.get());
+  for (auto& r : persistent_) out.push_back(r.get());
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -652,11 +778,13 @@ GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
 
 void World::invoke(Component* c, std::string_view op, float delay, float interval, bool repeating) {
   const ClassInfo* info = c->class_info();
-  if (!info || !info->op(op)) {
+  const OpInfo* found = info ? info->op(op) : nullptr;
+  if (!found) {
     log_error("invoke: " + c->class_name() + " has no operation '" + std::string(op) + "'");
     return;
   }
-  Invocation inv{game_time_ + delay, next_seq_++, c, std::string(op), interval, repeating, false};
+  Invocation inv{game_time_ + delay, next_seq_++, c, std::string(op), found, interval, repeating,
+                 false};
   heap_.push_back(std::move(inv));
   std::push_heap(heap_.begin(), heap_.end(), [](auto& a, auto& b) { return heap_later(a, b); });
   ++c->invoke_count_;
@@ -696,7 +824,7 @@ void World::run_invocations() {
       continue;
     }
     Component* c = inv.c;
-    std::string op = inv.op;
+    const OpInfo* op = inv.info;
     if (inv.repeating) {
       // At most one firing a frame; the next due time counts from this one.
       inv.due += std::max(inv.interval, 0.0f);
@@ -704,7 +832,7 @@ void World::run_invocations() {
     } else {
       --c->invoke_count_;
     }
-    call_op(*c, op);
+    op->call(*c, Value{});
   }
   for (auto& inv : deferred_) {
     if (inv.cancelled) continue;
@@ -951,6 +1079,7 @@ void World::unload_scene(Scene& s) {
   auto disable = [this](auto&& self, GameObject* g) -> void {
     if (g->active_in_hierarchy_) {
       g->active_in_hierarchy_ = false;
+      ++lookup_epoch_;
       for (auto& c : g->components_) disable_component(*c);
     }
     for (auto& ch : g->children_) self(self, ch.get());

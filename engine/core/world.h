@@ -18,6 +18,7 @@
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/pointer_set.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
 #include "engine/core/reflection.h"
@@ -120,6 +121,20 @@ class World {
   /// the template point into the copy. The copy is woken. Null (and a logged error) when parent
   /// is tmpl or lies inside it.
   GameObject* instantiate(const GameObject& tmpl, GameObject* parent);
+  /// A stand-in's deferred part: the components and children (and the root's own values) the
+  /// scene loader builds into it when it is first needed. False with the reason when it cannot.
+  using DeferredBuild = std::function<bool(GameObject& stand_in, std::string& error)>;
+  /// Make o a stand-in whose deferred part is built the first time o is activated in the
+  /// hierarchy, copied by instantiate or asked for a child by name (find_child, paths).
+  void defer_build(GameObject* o, DeferredBuild build);
+  /// Build o's deferred part now; true when it has none (left). On failure nothing of it is
+  /// kept, the error is logged once, and o stays an empty object.
+  bool build_deferred(GameObject& o, std::string* error = nullptr);
+  /// Return whether o is a stand-in whose deferred part is not built yet.
+  bool is_deferred(const GameObject& o) const;
+  /// Return the roots absolute scene paths start from for an object: the roots of its scene
+  /// (the one being built, else the active one), then the persistent roots.
+  std::vector<GameObject*> path_roots_of(const GameObject& o) const;
   /// Keep a root object across scene loads.
   void make_persistent(GameObject* root);
   bool is_persistent(const GameObject* root) const;
@@ -222,11 +237,15 @@ class World {
 
   // Used by GameObject.
   void on_attached(GameObject& o, Component* c);
-  void on_structure_changed() { order_dirty_ = true; }
+  void on_structure_changed() {
+    order_dirty_ = true;
+    ++lookup_epoch_;
+  }
   void index(GameObject& o);
   void unindex(GameObject& o);
   void note_moved(GameObject& o);
   void forget_moved(GameObject& o);
+  void forget_deferred(GameObject& o) { deferred_builds_.erase(&o); }
 
   /// Hand over the objects whose transform or parent changed since the last call, among those
   /// with something tracking their moves (GameObject::track_moves); each is listed once.
@@ -246,6 +265,7 @@ class World {
     uint64_t seq;
     Component* c;
     std::string op;
+    const OpInfo* info;  // the operation, found when the call was made
     float interval;
     bool repeating;
     bool cancelled;
@@ -275,12 +295,27 @@ class World {
     bool walking = false;
   };
   void rebuild_order();
+  /// Return whether o's subtree comes last in scene order (o and each ancestor the last child).
+  bool ends_scene_order(const GameObject& o) const;
+  /// Number an object just added (with its subtree) without renumbering the scene when it lands
+  /// at the end of scene order; anything else leaves the scene to be renumbered.
+  void number_added(GameObject& o);
   void make_live(Component& c);
   void list_insert(HookList& l, Component& c);
   void compact_lists();
   void run_pass(HookList& l, void (Component::*hook)());
   /// Return the first active object of a name or tag list in scene order.
   GameObject* first_active(const std::vector<GameObject*>& list) const;
+  /// A remembered answer of find (by_tag false) or find_with_tag.
+  struct Recall {
+    std::string key;
+    bool by_tag = false;
+    GameObject* found = nullptr;
+    uint64_t epoch = 0;
+  };
+  /// Return the remembered answer for key, or null when there is none that still holds.
+  const Recall* recalled(std::string_view key, bool by_tag) const;
+  GameObject* remember(std::string_view key, bool by_tag, GameObject* found) const;
   void run_starts();
   void run_fixed_step();
   void run_invocations();
@@ -312,15 +347,27 @@ class World {
 
   // Look-ups: every object of the world by name, and by tag (all but "Untagged"); each object
   // knows its slot. Declared before the objects so that it outlives them.
-  std::unordered_map<std::string, std::vector<GameObject*>> by_name_, by_tag_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> by_name_,
+      by_tag_;
   std::vector<GameObject*> moved_;  // tracked objects moved since the last take_moved
+  std::unordered_map<const GameObject*, DeferredBuild> deferred_builds_;  // stand-ins' parts
+  // The last few answers of find and find_with_tag, each good while nothing that decides it
+  // changed: any object's name, tag, activity or place in scene order moves the epoch on.
+  mutable Recall recalls_[4];
+  mutable unsigned next_recall_ = 0;
+  uint64_t lookup_epoch_ = 1;
 
   // Objects.
   std::vector<std::unique_ptr<GameObject>> persistent_;
   Scene active_;
   Scene* building_ = nullptr;
-  std::unordered_set<const Component*> live_;
+  PointerSet live_;  // every component alive in this world
   bool order_dirty_ = true;  // objects were added, moved or freed since the last re-index
+  uint32_t next_object_order_ = 0, next_component_order_ = 0;  // the numbers after the last ones
   HookList update_list_{{}, Component::kHookUpdate};
   HookList late_list_{{}, Component::kHookLate};
   HookList fixed_list_{{}, Component::kHookFixed};

@@ -2,9 +2,9 @@
 // Included by engine/physics sources and benchmarks only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -37,6 +37,13 @@ struct ShapeKey {
 };
 
 struct BodyState;
+
+// One shape a grouped raycast cuts, with its placement and the inverse of it.
+struct RayPart {
+  const btCollisionShape* shape;
+  int child;  // -1: the object's own shape
+  btTransform xf, inv;
+};
 
 // What a Bullet object's user index says it is.
 constexpr int kUserCollider = 1;  // user pointer: ColliderState
@@ -141,7 +148,12 @@ struct PhysicsWorld::Impl {
   // shape may differ (found from the world's moved objects, registrations and field changes).
   std::vector<ColliderState*> resolve_queue, check_queue;
   std::vector<GameObject*> moved;
-  std::unordered_set<const GameObject*> body_objects;  // objects holding a simulated body
+  // Objects holding a simulated body, sorted (an object with two bodies is in twice): looked up
+  // for every moved object at each step.
+  std::vector<const GameObject*> body_objects;
+  bool holds_body(const GameObject& o) const {
+    return std::binary_search(body_objects.begin(), body_objects.end(), &o);
+  }
   std::vector<std::unique_ptr<BodyState>> body_store;
   std::vector<std::unique_ptr<ColliderState>> collider_store;
   bool structure_dirty = true;  // something is queued that a raycast or listener must see
@@ -161,6 +173,9 @@ struct PhysicsWorld::Impl {
   int next_body_id = 1;
   Vec3 gravity{0, -9.81f, 0};
   std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed at the end of sync
+  // Scratch of the grouped raycasts: the walk's stack and the leaves found in each tree.
+  std::vector<const btDbvtNode*> ray_stack, ray_leaves[2];
+  std::vector<RayPart> ray_parts;
 
   btDiscreteDynamicsWorld& dw() { return *setup.world; }
   BodyState* body_state(RigidBody& b);

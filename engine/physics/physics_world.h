@@ -62,6 +62,10 @@ class PhysicsWorld : public Service {
   /// Cast a ray from origin along dir (normalised inside) up to max_distance; true on a hit.
   bool raycast(Vec3 origin, Vec3 dir, float max_distance, RaycastHit& hit,
                const RaycastFilter& filter = {});
+  /// Cast n rays that lie close together (a car's wheels) with one search of the broad phase:
+  /// found[i] and hits[i] are exactly what raycast(origins[i], dir, max_distance, ...) gives.
+  void raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_distance, RaycastHit* hits,
+                bool* found, const RaycastFilter& filter = {});
 
   /// Run fn(step) at stage 2 of every step until removed; returns an id for remove_pre_step.
   uint64_t add_pre_step(std::function<void(float step)> fn);

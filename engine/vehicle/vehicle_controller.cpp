@@ -277,11 +277,16 @@ void VehicleController::simulate(float dt) {
   float ray_length = suspension_distance + wheel_radius;
   RaycastFilter filter{body_, false};
   float loads[4] = {0, 0, 0, 0};
+  Vec3 mounts[4];
+  for (int i = 0; i < 4; ++i) mounts[i] = pos + rot * wheels_[i].local_position;
+  RaycastHit hits[4];
+  bool found[4];
+  pw->raycasts(mounts, 4, -up, ray_length, hits, found, filter);
   for (int i = 0; i < 4; ++i) {
     WheelInfo& w = wheels_[i];
-    Vec3 mount = pos + rot * w.local_position;
-    RaycastHit hit;
-    w.grounded = pw->raycast(mount, -up, ray_length, hit, filter);
+    const Vec3& mount = mounts[i];
+    const RaycastHit& hit = hits[i];
+    w.grounded = found[i];
     if (!w.grounded) {
       w.compression = 0;
       continue;

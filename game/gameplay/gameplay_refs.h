@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -21,6 +22,7 @@ T* alive(T* registered) {
   if (!registered || !w) return nullptr;
   auto* c = static_cast<engine::Component*>(registered);
   if (!w->is_live(c) || c->destroyed()) return nullptr;
+  if (typeid(*c) == typeid(T)) return static_cast<T*>(c);  // the usual case, without the search
   return dynamic_cast<T*>(c);
 }
 

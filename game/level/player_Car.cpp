@@ -66,16 +66,16 @@ void player_Car::on_enable() {
 
 void player_Car::apply_mode_top_speed(bool touch_rotationset) {
   auto* ctrl = controller();
-  // Each test reads the preference again, as the game always has.
-  auto& prefs = world().prefs();
-  if (keys::modeset.get(prefs) == 0) {
+  // One reading serves the three tests: nothing between them writes the store.
+  const int32_t mode = keys::modeset.get(world().prefs());
+  if (mode == 0) {
     if (ctrl) ctrl->top_speed = static_cast<float>(speed0);
     if (touch_rotationset) {
       if (auto* r = live_instance(rotationset::instance, "rotationset")) r->rigidbodybool = true;
     }
   }
-  if (keys::modeset.get(prefs) == 1 && ctrl) ctrl->top_speed = static_cast<float>(speed1);
-  if (keys::modeset.get(prefs) == 2 && ctrl) ctrl->top_speed = static_cast<float>(speed2);
+  if (mode == 1 && ctrl) ctrl->top_speed = static_cast<float>(speed1);
+  if (mode == 2 && ctrl) ctrl->top_speed = static_cast<float>(speed2);
 }
 
 void player_Car::start() {

@@ -239,12 +239,14 @@ void rotationset::late_update() {
 void rotationset::fixed_update() {
   if (!gripdown || !rigid) return;
   const float dt = world().fixed_delta_time();
-  engine::GameObject& car = game_object();
+  // The car's axes from one reading of its rotation.
+  const engine::Quat rot = game_object().rotation();
+  const engine::Vec3 right = rot * engine::Vec3::right();
   const engine::Vec3 v = rigid->velocity();
-  xVel = engine::dot(v, car.right());
-  zVel = engine::dot(v, car.forward());
-  rigid->add_force(car.right() * (xVel * (tireGrip * -140) * dt));
-  rigid->add_force(car.up() * (-std::fabs(zVel) * downforce * dt));
+  xVel = engine::dot(v, right);
+  zVel = engine::dot(v, rot * engine::Vec3::forward());
+  rigid->add_force(right * (xVel * (tireGrip * -140) * dt));
+  rigid->add_force((rot * engine::Vec3::up()) * (-std::fabs(zVel) * downforce * dt));
 }
 
 STUNT_REGISTER_AS(rotationset, "rotationset") {

@@ -139,3 +139,47 @@ TEST(Frame, PassesHoldOnlyLiveComponentsWithTheirHook) {
   w.frame(0.02f);
   EXPECT_EQ(w.updating(), (std::vector<Component*>{live}));
 }
+
+// Objects and components added while the game runs, at the end of scene order or anywhere else,
+// take their place in scene order in the passes (the end is numbered on, the rest renumbers).
+TEST(Frame, AddedObjectsTakeTheirPlaceInSceneOrder) {
+  World w;
+  GameObject* a = w.create_object("a");
+  a->add_component<MidPass>();
+  w.create_object("a1", a)->add_component<MidPass>();
+  w.wake(a);
+  GameObject* b = w.create_object("b");
+  b->add_component<MidPass>();
+  w.wake(b);
+  w.frame(0.02f);
+  auto scene_order = [&] {
+    std::vector<Component*> out;
+    auto walk = [&](auto&& self, GameObject* o) -> void {
+      for (auto& c : o->components()) out.push_back(c.get());
+      for (size_t i = 0; i < o->child_count(); ++i) self(self, o->child(i));
+    };
+    for (GameObject* r : w.roots()) walk(walk, r);
+    return out;
+  };
+  const std::vector<std::function<void()>> additions = {
+      [&] { w.instantiate(*a, nullptr); },                         // a new last root
+      [&] { w.instantiate(*a, w.roots().back()->child(0)); },      // below the last object
+      [&] {  // under an earlier root
+        GameObject* o = w.create_object("b1", b);
+        o->add_component<MidPass>();
+        w.wake(o);
+      },
+      [&] { w.roots().back()->add_component<MidPass>(); },          // on a root with children
+      [&] { w.instantiate(*b, a); },                                 // inside the first root
+      [&] {  // a new root, woken, then a component on it
+        GameObject* o = w.create_object("late");
+        w.wake(o);
+        o->add_component<MidPass>();
+      },
+  };
+  for (size_t i = 0; i < additions.size(); ++i) {
+    additions[i]();
+    w.frame(0.02f);
+    EXPECT_EQ(w.updating(), scene_order()) << "after addition " << i;
+  }
+}

@@ -1,7 +1,11 @@
 // Objects, transforms, look-ups, the hook order and instantiate.
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
 #include "engine/core/log.h"
+#include "engine/core/pointer_set.h"
+#include "engine/core/random.h"
 #include "tests/core/test_components.h"
 
 using namespace engine;
@@ -40,6 +44,30 @@ TEST(Math, EulerRoundTrips) {
     EXPECT_LT(angle_between(a, b), 0.01f) << e.x << " " << e.y << " " << e.z;
   }
   expect_near(Quat::euler(10, 20, 30).to_euler(), {10, 20, 30});
+}
+
+// The live-component set against a plain set: inserts, repeats, erases of present and absent
+// addresses (neighbours of one another, so that runs of the table wrap and close up).
+TEST(PointerSetTest, AgreesWithAPlainSetThroughInsertsAndErases) {
+  engine::PointerSet set;
+  std::unordered_set<const void*> plain;
+  engine::Random rng(3);
+  static char pool[4096];
+  for (int i = 0; i < 200000; ++i) {
+    const void* p = pool + rng.range(0, 2999) * (i % 7 == 0 ? 1 : 8) % 4096;
+    if (rng.range(0, 2) == 0) {
+      set.erase(p);
+      plain.erase(p);
+    } else {
+      set.insert(p);
+      plain.insert(p);
+    }
+    if (i % 97 == 0) {
+      ASSERT_EQ(set.size(), plain.size()) << "step " << i;
+      for (int k = 0; k < 4096; k += 8) ASSERT_EQ(set.count(pool + k), plain.count(pool + k));
+    }
+  }
+  EXPECT_EQ(set.count(nullptr), 0u);
 }
 
 TEST_F(Objects, WorldPoseGoesThroughParentsAndDetachKeepsIt) {

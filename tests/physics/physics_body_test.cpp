@@ -1,6 +1,7 @@
 // Bodies: force modes, drag, holding still, constraints, teleports and compound shapes.
 #include <cmath>
 
+#include "engine/core/random.h"
 #include "tests/physics/physics_fixture.h"
 
 using namespace engine;
@@ -163,6 +164,51 @@ TEST_F(PhysicsTest, RaycastsFindTheNearestColliderAndSkipTriggersAndTheIgnoredBo
   ASSERT_TRUE(physics().raycast({0, 10, 0}, {0, -1, 0}, 20, hit, {b, true}));
   EXPECT_EQ(hit.collider->game_object().name(), "zone");
   EXPECT_FALSE(physics().raycast({0, 10, 0}, {0, 1, 0}, 20, hit));
+}
+
+// Rays cast together (a car's wheels) find exactly what each would find alone, ties between
+// touching boxes included: a field of tilted, touching and overlapping boxes, wedges, zones and a
+// body, with groups of rays from everywhere, straight down and at slants.
+TEST_F(PhysicsTest, RaysCastTogetherFindWhatEachFindsAlone) {
+  engine::Random rng(7);
+  auto r = [&](float lo, float hi) { return lo + (hi - lo) * rng.value(); };
+  for (int i = 0; i < 120; ++i) {
+    GameObject* o = box("b" + std::to_string(i), {float(i % 12) * 2, r(-1, 1), float(i / 12) * 2},
+                        {2, r(0.5f, 2), 2}, i % 9 == 0, false);
+    if (i % 3 == 0) o->set_euler_angles({r(-20, 20), r(0, 90), r(-20, 20)});
+  }
+  GameObject* ramp = world.create_object("ramp");
+  ramp->set_position({6, 0, 6});
+  ramp->add_component<WedgeCollider>()->size = {4, 2, 8};
+  world.wake(ramp);
+  RigidBody* car = body("car", {10, 3, 10}, 1, {2, 1, 4}, false);
+  steps(1);
+  int hits = 0;
+  for (int g = 0; g < 400; ++g) {
+    Vec3 c{r(-2, 26), r(-1, 4), r(-2, 22)};
+    if (g % 4 == 0) c = {float(int(r(0, 12))) * 2 + 1, 3, float(int(r(0, 10))) * 2 + 1};  // seams
+    Vec3 dir = g % 2 ? Vec3{0, -1, 0} : Vec3{r(-0.5f, 0.5f), -1, r(-0.5f, 0.5f)};
+    Vec3 o[4] = {c + Vec3{-1, 0, -2}, c + Vec3{1, 0, -2}, c + Vec3{-1, 0, 2}, c + Vec3{1, 0, 2}};
+    const RaycastFilter filters[3] = {{}, {car, false}, {car, true}};
+    const RaycastFilter& f = filters[g % 3];
+    const float reach = g % 5 == 0 ? 30.0f : 3.0f;
+    RaycastHit together[4];
+    bool found[4];
+    physics().raycasts(o, 4, dir, reach, together, found, f);
+    for (int i = 0; i < 4; ++i) {
+      RaycastHit alone;
+      const bool hit = physics().raycast(o[i], dir, reach, alone, f);
+      ASSERT_EQ(found[i], hit) << "group " << g << " ray " << i;
+      if (!hit) continue;
+      ++hits;
+      EXPECT_EQ(together[i].collider, alone.collider) << "group " << g << " ray " << i;
+      EXPECT_EQ(together[i].body, alone.body);
+      EXPECT_EQ(together[i].distance, alone.distance);
+      EXPECT_EQ(together[i].point, alone.point);
+      EXPECT_EQ(together[i].normal, alone.normal);
+    }
+  }
+  EXPECT_GT(hits, 800);
 }
 
 TEST_F(PhysicsTest, AWedgeIsARamp) {

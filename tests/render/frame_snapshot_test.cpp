@@ -101,8 +101,11 @@ TEST_F(Snapshot, ShapesSharingShapeAndColourAreOneInstancedBatch) {
   EXPECT_EQ(s.opaque_batches, 2);
   EXPECT_EQ(s.transparent_batches, 2);
   EXPECT_LT(s.draw_calls_3d(), 10);
-  for (const auto& b : s.batches)
-    if (!b.models.empty()) EXPECT_EQ(b.transparent, b.color.a < 1) << int(b.shape);
+  for (const auto& b : s.batches) {
+    if (!b.models.empty()) {
+      EXPECT_EQ(b.transparent, b.color.a < 1) << int(b.shape);
+    }
+  }
 }
 
 TEST_F(Snapshot, BlendedShapesAreDrawnFarthestFirstInRunsOfOneBatch) {
