@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/frame_snapshot.h"
+#include "engine/render/gl/gl_program.h"
 
 namespace engine {
 
@@ -107,48 +108,6 @@ void main() { frag = vec4(v_color, 1.0); }
 // The mesh program with SHADOW_TAPS 0, 1 or 4.
 std::string mesh_source(const char* body, int taps) {
   return "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) + "\n" + body;
-}
-
-GLuint compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {0};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("a shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {0};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("a shader program does not link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
 }
 
 struct Vertex {
@@ -461,10 +420,10 @@ bool GlRenderer::init(std::string& error) {
   const int taps[Impl::kTapVariants] = {0, 1, 4};
   for (int i = 0; i < Impl::kTapVariants; ++i) {
     const std::string vs = mesh_source(kMeshVs, taps[i]), fs = mesh_source(kMeshFs, taps[i]);
-    if (!(m.mesh_prog[i] = link(vs.c_str(), fs.c_str(), error))) return false;
+    if (!(m.mesh_prog[i] = link_program(vs.c_str(), fs.c_str(), error))) return false;
   }
-  if (!(m.depth_prog = link(kDepthVs, kDepthFs, error))) return false;
-  if (!(m.sky_prog = link(kSkyVs, kSkyFs, error))) return false;
+  if (!(m.depth_prog = link_program(kDepthVs, kDepthFs, error))) return false;
+  if (!(m.sky_prog = link_program(kSkyVs, kSkyFs, error))) return false;
   glGenVertexArrays(kShapeCount, m.vao);
   glGenBuffers(kShapeCount, m.vbo);
   glGenBuffers(1, &m.instances);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/render/gl/gl_program.h"
+
 namespace engine {
 
 namespace {
@@ -44,46 +46,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const std::string& src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {0};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("a UI shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 GLuint program(const char* defines, std::string& error) {
   const std::string head = std::string("#version 330 core\n") + defines;
-  GLuint v = compile(GL_VERTEX_SHADER, head + kUiVs, error);
-  if (!v) return 0;
-  GLuint f = compile(GL_FRAGMENT_SHADER, head + kUiFs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(p);
-    error = "a UI shader program does not link";
-    return 0;
-  }
-  return p;
+  const std::string vs = head + kUiVs, fs = head + kUiFs;
+  return link_program(vs.c_str(), fs.c_str(), error);
 }
 
 }  // namespace
