@@ -141,7 +141,7 @@ def rows(f):
     comps = f.counter("BM_GameModeLoad", "components")
     live = f.counter(d, "live_hooks")
     label = "GameMode frame, car driving"
-    if comps:
+    if comps is not None and live is not None:
         label += f" ({comps:,.0f} components, {live:.0f} in the hook lists)"
     if r is None:
         add(label + ", vs its live components called bare", f.why_missing(d), "-", "-", "≤ 1.5×", False, "median")
@@ -180,22 +180,21 @@ def rows(f):
         add("Our physics step, 800 static boxes vs 200" + bare_growth, fmt_us(e800), fmt_us(e200),
             f"{r:.2f}×", "≤ 1.1×", r <= 1.1, "fastest")
 
-    # Scene loads.
-    for name, what in (("BM_GameModeLoad", "GameMode scene load again (a restart), every level template"),
-                       ("BM_GameModeFirstLoad", "GameMode scene load, first of the run (every file parsed)")):
+    # Scene loads: each with its first frame, which builds the played level from its template
+    # (the templates that are not played are never built).
+    for name, what in (("BM_GameModeLoad", "GameMode scene load again (a restart) with its first frame, which builds the played level"),
+                       ("BM_GameModeFirstLoad", "GameMode scene load, first of the run, with its first frame")):
         t = f.fastest_us(name)
         if t is None:
             add(what, f.why_missing(name), "-", "-", "≤ 4 ms", False, "fastest")
             continue
+        p, b, rs, lp, lb, lr = (f.counter(name, k) for k in (
+            "parse_ms", "build_ms", "resolve_ms", "level_parse_ms", "level_build_ms", "level_resolve_ms"))
         parts = ""
-        if name == "BM_GameModeLoad":
-            p, b, rs = (f.counter(name, k) for k in ("parse_ms", "build_ms", "resolve_ms"))
-            if p is not None:
-                parts = f" (check {p:.2f} + build {b:.2f} + references {rs:.2f} ms)"
-        else:
-            p = f.counter(name, "parse_ms")
-            if p is not None:
-                parts = f" (parse {p:.2f} ms)"
+        if p is not None and lp is not None:
+            first = "check" if name == "BM_GameModeLoad" else "parse"
+            parts = (f" (scene: {first} {p:.2f} + build {b:.2f} + references {rs:.2f} ms;"
+                     f" level: {first} {lp:.2f} + build {lb:.2f} + references {lr:.2f} ms)")
         add(what + parts, fmt_us(t), "-", "-", "≤ 4 ms", t <= 4000, "fastest")
 
     # The main menu: its load after "MM" with its first frame, and its frame against GameMode's.

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include "engine/render/frame_snapshot.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/ui_draw.h"
+#include "engine/render/gl/ui_gl.h"
 #include "engine/render/render_data.h"
 #include "engine/ui/canvas.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -50,6 +50,19 @@ const char* kFontPaths[] = {
 
 // The letters a typed name may hold: Latin with its accents, Greek and Cyrillic.
 const ImWchar kGameGlyphs[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
+
+// Return whether a file starts as a TrueType or OpenType font does (what ImGui can load).
+bool looks_like_font(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char h[4] = {0, 0, 0, 0};
+  const size_t n = std::fread(h, 1, 4, f);
+  std::fclose(f);
+  return n == 4 && ((h[0] == 0 && h[1] == 1 && h[2] == 0 && h[3] == 0) ||
+                    std::memcmp(h, "true", 4) == 0 || std::memcmp(h, "OTTO", 4) == 0);
+}
 
 double ms_since(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -77,10 +90,18 @@ class App {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Depth and stencil packed in one word: the software renderer tests it fastest.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("stuntdrive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, opt_.width), std::max(1, opt_.height), flags);
+    if (!window_) {
+      // A display without a stencil buffer: depth alone does.
+      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+      window_ = SDL_CreateWindow("stuntdrive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 std::max(1, opt_.width), std::max(1, opt_.height), flags);
+    }
     if (!window_) {
       std::cerr << "stuntdrive: no OpenGL 3.3 window (" << SDL_GetError() << ")\n";
       return 1;
@@ -107,18 +128,28 @@ class App {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.Fonts->AddFontDefault();
-    for (const char* p : kFontPaths) {
-      std::error_code ec;
-      if (fs::exists(p, ec) &&
-          (game_font_ = io.Fonts->AddFontFromFileTTF(p, 48.0f, nullptr, kGameGlyphs)))
+    // STUNTDRIVE_FONT names another TTF file for the game's text.
+    const char* own = std::getenv("STUNTDRIVE_FONT");
+    std::vector<std::string> fonts;
+    if (own && *own) fonts.push_back(own);
+    else fonts.assign(std::begin(kFontPaths), std::end(kFontPaths));
+    for (const std::string& p : fonts)
+      if (looks_like_font(p) &&
+          (game_font_ = io.Fonts->AddFontFromFileTTF(p.c_str(), 48.0f, nullptr, kGameGlyphs)))
         break;
-    }
-    if (!game_font_)
+    if (!game_font_ && own && *own)
+      std::cerr << "stuntdrive: the font " << own << " cannot be read; the game's text uses the "
+                   "built-in font\n";
+    else if (!game_font_)
       std::cerr << "stuntdrive: the DejaVu font is missing (fonts-dejavu-core); the game's text "
                    "uses the built-in font\n";
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
     imgui_up_ = true;
+    if (!ui_gl_->init(error)) {
+      std::cerr << "stuntdrive: cannot draw: " << error << "\n";
+      return 1;
+    }
+    world_texts_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
 
     open_audio();
     install_adapters();
@@ -151,8 +182,9 @@ class App {
         out.str("");
       }
       auto now = Clock::now();
-      if (pace_) {
-        // Without vsync, wait out the rest of a 60th of a second rather than spin.
+      if (pace_ || minimised_) {
+        // Without vsync (or a picture to swap), wait out the rest of a 60th of a second
+        // rather than spin.
         const double spent = std::chrono::duration<double>(now - last).count();
         if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
         now = Clock::now();
@@ -206,12 +238,13 @@ class App {
       audio_ = nullptr;
     }
     if (imgui_up_) {
-      ImGui_ImplOpenGL3_Shutdown();
+      world_texts_.reset();
       ImGui_ImplSDL2_Shutdown();
       ImGui::DestroyContext();
       imgui_up_ = false;
     }
-    renderer_.reset();  // its GL objects go while the context is current
+    renderer_.reset();  // their GL objects go while the context is current
+    ui_gl_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
     gl_ = nullptr;
@@ -225,7 +258,8 @@ class App {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) || dw <= 0 || dh <= 0;
+    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) || hidden_ ||
+                           dw <= 0 || dh <= 0;
     if (minimised && !minimised_)
       std::cerr << "stuntdrive: the window is minimised; the game runs on without drawing\n";
     minimised_ = minimised;
@@ -253,6 +287,12 @@ class App {
         closing_ = true;
         continue;
       }
+      // What the window manager says of the window (a display without one says nothing, and
+      // then the window flags alone count).
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) hidden_ = true;
+      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                        e.window.event == SDL_WINDOWEVENT_MAXIMIZED))
+        hidden_ = false;
       input_.push(e);
     }
     update_layout();
@@ -339,9 +379,16 @@ class App {
     engine::extract_frame(world_, eo, snap_);
     const auto t1 = Clock::now();
     renderer_->draw(snap_);
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    // Texts placed in the world, hidden by what stands in front of them; then the screen's UI.
+    ImDrawList& wt = *world_texts_;
+    wt._ResetForNewFrame();
+    wt.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    wt.PushClipRect(ImVec2(0, 0), ImVec2(static_cast<float>(layout_.drawable_w),
+                                         static_cast<float>(layout_.drawable_h)));
+    engine::draw_world_texts(snap_, wt, game_font_, world_text_depth_);
+    ui_gl_->render_world(wt, world_text_depth_, layout_.drawable_w, layout_.drawable_h);
     engine::draw_ui(snap_, *ImGui::GetBackgroundDrawList(), game_font_);
     stats_.extract_ms = static_cast<float>(std::chrono::duration<double, std::milli>(t1 - t0).count());
     stats_.draw_calls = renderer_->draw_calls();
@@ -350,7 +397,7 @@ class App {
     stats_.quality = snap_.quality;
     overlay_.draw(world_, stats_);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ui_gl_->render(*ImGui::GetDrawData(), layout_.drawable_w, layout_.drawable_h);
     stats_.draw_ms = static_cast<float>(ms_since(t1));
     if (swap) SDL_GL_SwapWindow(window_);
   }
@@ -397,6 +444,20 @@ class App {
         if (v != 0 && v != 1 && v != 2) return "expected 'window quality N' with N 0, 1 or 2";
         world_.device().quality_level = static_cast<int>(v);
       }
+      return {};
+    }
+    if (what == "minimise" || what == "restore") {
+      // What a window manager does to the window: minimise it (the game runs on undrawn) or
+      // bring it back.
+      if (w.size() != 1) return "expected 'window minimise' or 'window restore'";
+      if (what == "minimise") SDL_MinimizeWindow(window_);
+      else SDL_RestoreWindow(window_);
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(window_);
+      e.window.event = what == "minimise" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+      e.common.timestamp = SDL_GetTicks();
+      if (SDL_PushEvent(&e) < 0) return std::string("the event cannot be sent: ") + SDL_GetError();
       return {};
     }
     if (what == "sky") {
@@ -517,7 +578,7 @@ class App {
     } else {
       return "expected 'window size W H', 'window mouse down|up|move [REF]', "
              "'window finger down|up|move N [REF]', 'window key down|up KEY', "
-             "'window text \"TEXT\"' or 'window pad ...'";
+             "'window text \"TEXT\"', 'window pad ...' or 'window minimise|restore'";
     }
     e.common.timestamp = SDL_GetTicks();
     if (SDL_PushEvent(&e) < 0) return std::string("the event cannot be sent: ") + SDL_GetError();
@@ -530,9 +591,13 @@ class App {
   SDL_GLContext gl_ = nullptr;
   bool sdl_up_ = false, imgui_up_ = false;
   bool minimised_ = false, tiny_ = false, closing_ = false, quit_sent_ = false;
+  bool hidden_ = false;  // minimised, as the window events last said
   bool pace_ = false;  // no vsync: free play sleeps to 60 frames a second
   bool fullscreen_ = opt_.fullscreen;
   std::unique_ptr<engine::GlRenderer> renderer_ = std::make_unique<engine::GlRenderer>();
+  std::unique_ptr<engine::UiGl> ui_gl_ = std::make_unique<engine::UiGl>();
+  std::unique_ptr<ImDrawList> world_texts_;
+  std::vector<float> world_text_depth_;
   engine::FrameSnapshot snap_;
   ImFont* game_font_ = nullptr;
   Layout layout_;

@@ -1,8 +1,10 @@
 // The "GameMode" scene run headless at 60 frames per second, as the game runs it:
 //
-//   BM_GameModeLoad       loading the scene again (every level template in it), as a restart
-//                         does, with the parse, build and reference-resolution parts as counters;
-//   BM_GameModeFirstLoad  the first load of a run, every file parsed;
+//   BM_GameModeLoad       loading the scene again, as a restart does, with its first frame (which
+//                         builds the played level's template and copies it), with the check,
+//                         build and reference-resolution parts of the scene and of the level as
+//                         counters;
+//   BM_GameModeFirstLoad  the same as the first load of a run, every file it needs parsed;
 //   BM_GameModeMinute/*   one minute of a level: the load, the cut scene, the fly-over, the
 //                         count-down and the hand-over, then driving at full throttle; reports
 //                         game seconds per real second;
@@ -75,25 +77,61 @@ engine::RigidBody* run_to_hand_over(engine::World& world, double limit_s, std::s
   return nullptr;
 }
 
-void BM_GameModeLoad(benchmark::State& state) {
-  engine::World world;
-  engine::register_scene_files(world, STUNT_CONTENT_DIR);
-  double parse = 0, build = 0, resolve = 0;
-  std::string err;
-  for (auto _ : state) {
-    if (!load_game_mode(world, 0, 0, err)) {
-      state.SkipWithError(err.c_str());
-      return;
-    }
+// The load with its first frame, in which the gameplay controller copies the played level from
+// its template: only that template is built (from its file, parsed on its first use), so its
+// cost belongs to the load. False (with the reason) when no level was built.
+bool load_with_first_frame(engine::World& world, std::string& err) {
+  if (!load_game_mode(world, 0, 0, err)) return false;
+  world.frame(kFrame);
+  if (!world.find("Car Pos")) {
+    err = "no level was built in the first frame";
+    return false;
+  }
+  return true;
+}
+
+struct LoadParts {
+  double parse = 0, build = 0, resolve = 0;              // the scene's own load
+  double level_parse = 0, level_build = 0, level_resolve = 0;  // the played level's template
+  void add() {
     const engine::SceneLoadTimings t = engine::last_scene_load_timings();
+    const engine::SceneLoadTimings d = engine::deferred_build_timings();
     parse += t.parse;
     build += t.build;
     resolve += t.resolve;
+    level_parse += d.parse;
+    level_build += d.build;
+    level_resolve += d.resolve;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["parse_ms"] = parse / n * 1e3;
-  state.counters["build_ms"] = build / n * 1e3;
-  state.counters["resolve_ms"] = resolve / n * 1e3;
+  void report(benchmark::State& state) const {
+    const double n = static_cast<double>(state.iterations()) / 1e3;
+    state.counters["parse_ms"] = parse / n;
+    state.counters["build_ms"] = build / n;
+    state.counters["resolve_ms"] = resolve / n;
+    state.counters["level_parse_ms"] = level_parse / n;
+    state.counters["level_build_ms"] = level_build / n;
+    state.counters["level_resolve_ms"] = level_resolve / n;
+  }
+};
+
+void BM_GameModeLoad(benchmark::State& state) {
+  engine::World world;
+  engine::register_scene_files(world, STUNT_CONTENT_DIR);
+  LoadParts parts;
+  std::string err;
+  // The run's first load is not this figure's: the files' checked descriptions are kept from it.
+  if (!load_with_first_frame(world, err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (!load_with_first_frame(world, err)) {
+      state.SkipWithError(err.c_str());
+      return;
+    }
+    parts.add();
+  }
+  parts.report(state);
   size_t components = 0;
   for (engine::GameObject* r : world.roots()) {
     auto count = [&](auto&& self, engine::GameObject* o) -> void {
@@ -105,25 +143,25 @@ void BM_GameModeLoad(benchmark::State& state) {
   state.counters["components"] = static_cast<double>(components);
 }
 
-// The first load of a run: nothing kept from an earlier load, every file parsed.
+// The first load of a run: nothing kept from an earlier load, every file it needs parsed.
 void BM_GameModeFirstLoad(benchmark::State& state) {
   std::string err;
-  double parse = 0;
+  LoadParts parts;
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<engine::World>();
     engine::register_scene_files(*world, STUNT_CONTENT_DIR);
     state.ResumeTiming();
-    if (!load_game_mode(*world, 0, 0, err)) {
+    if (!load_with_first_frame(*world, err)) {
       state.SkipWithError(err.c_str());
       return;
     }
-    parse += engine::last_scene_load_timings().parse;
+    parts.add();
     state.PauseTiming();
     world.reset();
     state.ResumeTiming();
   }
-  state.counters["parse_ms"] = parse / static_cast<double>(state.iterations()) * 1e3;
+  parts.report(state);
 }
 
 void run_minute(benchmark::State& state, int mode, int level) {

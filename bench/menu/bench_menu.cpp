@@ -26,10 +26,28 @@ bool load(engine::World& w, const char* scene, benchmark::State& state) {
   return false;
 }
 
+// The load's parts (reading and checking or parsing, building, references) as counters.
+struct Parts {
+  double parse = 0, build = 0, resolve = 0;
+  void add() {
+    const engine::SceneLoadTimings t = engine::last_scene_load_timings();
+    parse += t.parse;
+    build += t.build;
+    resolve += t.resolve;
+  }
+  void report(benchmark::State& state) const {
+    const double n = static_cast<double>(state.iterations()) / 1e3;
+    state.counters["parse_ms"] = parse / n;
+    state.counters["build_ms"] = build / n;
+    state.counters["resolve_ms"] = resolve / n;
+  }
+};
+
 void BM_MenuSceneLoad(benchmark::State& state) {
   engine::World w;
   engine::register_scene_files(w, STUNT_CONTENT_DIR);
   w.prefs().set_int("GDPRConsentAd", 1);
+  Parts parts;
   double total = 0;
   for (auto _ : state) {
     // As in the game, the menu comes after "MM" (whose small scene the load unloads).
@@ -38,12 +56,14 @@ void BM_MenuSceneLoad(benchmark::State& state) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     if (!load(w, "ZvMainMenu", state)) return;
+    parts.add();
     w.frame(kFrame);  // Start: unlocks, stars, coin label
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.PauseTiming();
     engine::Log::instance().clear();
     state.ResumeTiming();
   }
+  parts.report(state);
   const double ms = total / static_cast<double>(state.iterations());
   state.counters["ms"] = ms;
   state.counters["target_ms"] = kLoadTargetMs;
@@ -54,6 +74,7 @@ BENCHMARK(BM_MenuSceneLoad)->Unit(benchmark::kMillisecond);
 // The first menu load of a run of the game: a new world each time, so nothing read by an
 // earlier load of the same files can help.
 void BM_MenuSceneFirstLoad(benchmark::State& state) {
+  Parts parts;
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -64,6 +85,7 @@ void BM_MenuSceneFirstLoad(benchmark::State& state) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     if (!load(*w, "ZvMainMenu", state)) return;
+    parts.add();
     w->frame(kFrame);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.PauseTiming();
@@ -71,6 +93,7 @@ void BM_MenuSceneFirstLoad(benchmark::State& state) {
     engine::Log::instance().clear();
     state.ResumeTiming();
   }
+  parts.report(state);
   const double ms = total / static_cast<double>(state.iterations());
   state.counters["ms"] = ms;
   state.counters["target_ms"] = kLoadTargetMs;

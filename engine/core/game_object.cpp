@@ -11,6 +11,7 @@ namespace engine {
 GameObject::~GameObject() {
   world_->unindex(*this);
   world_->forget_moved(*this);
+  if (deferred_ == 1) world_->forget_deferred(*this);
 }
 
 void GameObject::track_moves(int delta) {
@@ -58,6 +59,7 @@ void GameObject::set_sibling_index(size_t i) {
 }
 
 GameObject* GameObject::find_child(std::string_view n) const {
+  if (deferred_ == 1) world_->build_deferred(const_cast<GameObject&>(*this));
   for (auto& c : children_)
     if (c->name_ == n) return c.get();
   return nullptr;

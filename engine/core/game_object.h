@@ -189,6 +189,8 @@ class GameObject {
   bool active_in_hierarchy_ = false;  // set when the object joins a live scene
   bool live_ = false;                 // woken into the running world
   bool destroy_requested_ = false;
+  // A stand-in of the scene loader: 1 while its deferred part waits, 2 when building it failed.
+  uint8_t deferred_ = 0;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -282,6 +282,7 @@ void World::wake(GameObject* root) {
 
 void World::wake_subtree(GameObject* o, bool parent_active) {
   if (o->live_) return;
+  if (o->deferred_ == 1 && parent_active && o->active_self_) build_deferred(*o);
   o->live_ = true;
   o->active_in_hierarchy_ = parent_active && o->active_self_;
   ++lookup_epoch_;
@@ -349,6 +350,7 @@ void World::activate_changed(GameObject& o) {
   if (!o.live_) return;
   bool parent_active = o.parent_ ? o.parent_->active_in_hierarchy_ : true;
   auto refresh = [this](auto&& self, GameObject* g, bool parent_on) -> void {
+    if (g->deferred_ == 1 && parent_on && g->active_self_) build_deferred(*g);
     bool now = parent_on && g->active_self_;
     if (now == g->active_in_hierarchy_) return;
     g->active_in_hierarchy_ = now;
@@ -658,6 +660,7 @@ GameObject* World::find_path(std::string_view path) const {
 }
 
 GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRemap& remap) {
+  if (src.deferred_ == 1) build_deferred(const_cast<GameObject&>(src));
   GameObject* o = create_object(src.name_, parent);
   o->set_tag(src.tag_);
   o->active_self_ = src.active_self_;
@@ -689,6 +692,11 @@ GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
               "', which lies inside it");
     return nullptr;
   }
+  // A template the loader deferred is built first; one whose build failed is not copied.
+  if (!build_deferred(const_cast<GameObject&>(tmpl)) || tmpl.deferred_ == 2) {
+    log_error("instantiate: '/" + tmpl.path() + "' could not be built; nothing is copied");
+    return nullptr;
+  }
   RefRemap remap;
   GameObject* copy = copy_subtree(tmpl, parent, remap);
   for (auto& [src, dst] : remap.components) {
@@ -698,6 +706,71 @@ GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
   number_added(*copy);
   wake(copy);
   return copy;
+}
+
+void World::defer_build(GameObject* o, DeferredBuild build) {
+  if (!o || !build) return;
+  o->deferred_ = 1;
+  deferred_builds_[o] = std::move(build);
+}
+
+bool World::is_deferred(const GameObject& o) const { return o.deferred_ == 1; }
+
+bool World::build_deferred(GameObject& o, std::string* error) {
+  if (o.deferred_ != 1) return true;
+  auto it = deferred_builds_.find(&o);
+  o.deferred_ = 0;
+  if (it == deferred_builds_.end()) return true;
+  DeferredBuild build = std::move(it->second);
+  deferred_builds_.erase(it);
+  const size_t first_child = o.children_.size(), first_component = o.components_.size();
+  std::string err;
+  bool ok = false;
+  try {
+    ok = build(o, err);
+  } catch (const std::exception& e) {
+    err = e.what();
+  }
+  if (!ok) {
+    // Nothing of the part was woken: drop it without hooks.
+    auto forget = [this](auto&& self, GameObject* g) -> void {
+      for (auto& c : g->components_) live_.erase(c.get());
+      for (auto& ch : g->children_) self(self, ch.get());
+    };
+    while (o.children_.size() > first_child) {
+      forget(forget, o.children_.back().get());
+      o.children_.pop_back();
+    }
+    while (o.components_.size() > first_component) {
+      live_.erase(o.components_.back().get());
+      o.components_.pop_back();
+    }
+    o.deferred_ = 2;
+    order_dirty_ = true;
+    log_error("'/" + o.path() + "' could not be built: " + err);
+    if (error) *error = err;
+    return false;
+  }
+  order_dirty_ = true;
+  // Under a live parent the new children join the running world (woken as the parent is now;
+  // an activation under way goes on into them).
+  if (o.live_)
+    for (size_t i = first_child; i < o.children_.size(); ++i)
+      wake_subtree(o.children_[i].get(), o.active_in_hierarchy_);
+  return true;
+}
+
+std::vector<GameObject*> World::path_roots_of(const GameObject& o) const {
+  const GameObject* root = &o;
+  while (root->parent_) root = root->parent_;
+  std::vector<GameObject*> out;
+  const Scene* scene = &active_;
+  if (building_)
+    for (auto& r : building_->roots)
+      if (r.get() == root) scene = building_;
+  for (auto& r : scene->roots) out.push_back(r.get());
+  for (auto& r : persistent_) out.push_back(r.get());
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------

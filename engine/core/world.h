@@ -121,6 +121,20 @@ class World {
   /// the template point into the copy. The copy is woken. Null (and a logged error) when parent
   /// is tmpl or lies inside it.
   GameObject* instantiate(const GameObject& tmpl, GameObject* parent);
+  /// A stand-in's deferred part: the components and children (and the root's own values) the
+  /// scene loader builds into it when it is first needed. False with the reason when it cannot.
+  using DeferredBuild = std::function<bool(GameObject& stand_in, std::string& error)>;
+  /// Make o a stand-in whose deferred part is built the first time o is activated in the
+  /// hierarchy, copied by instantiate or asked for a child by name (find_child, paths).
+  void defer_build(GameObject* o, DeferredBuild build);
+  /// Build o's deferred part now; true when it has none (left). On failure nothing of it is
+  /// kept, the error is logged once, and o stays an empty object.
+  bool build_deferred(GameObject& o, std::string* error = nullptr);
+  /// Return whether o is a stand-in whose deferred part is not built yet.
+  bool is_deferred(const GameObject& o) const;
+  /// Return the roots absolute scene paths start from for an object: the roots of its scene
+  /// (the one being built, else the active one), then the persistent roots.
+  std::vector<GameObject*> path_roots_of(const GameObject& o) const;
   /// Keep a root object across scene loads.
   void make_persistent(GameObject* root);
   bool is_persistent(const GameObject* root) const;
@@ -231,6 +245,7 @@ class World {
   void unindex(GameObject& o);
   void note_moved(GameObject& o);
   void forget_moved(GameObject& o);
+  void forget_deferred(GameObject& o) { deferred_builds_.erase(&o); }
 
   /// Hand over the objects whose transform or parent changed since the last call, among those
   /// with something tracking their moves (GameObject::track_moves); each is listed once.
@@ -339,6 +354,7 @@ class World {
   std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> by_name_,
       by_tag_;
   std::vector<GameObject*> moved_;  // tracked objects moved since the last take_moved
+  std::unordered_map<const GameObject*, DeferredBuild> deferred_builds_;  // stand-ins' parts
   // The last few answers of find and find_with_tag, each good while nothing that decides it
   // changed: any object's name, tag, activity or place in scene order moves the epoch on.
   mutable Recall recalls_[4];

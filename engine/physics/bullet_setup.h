@@ -102,6 +102,15 @@ inline void make_world(Setup& s, std::unique_ptr<btCollisionDispatcher> dispatch
   make_world_of<DynamicsWorld>(s, std::move(dispatcher));
 }
 
+/// Add a static box or zone to a bare world the way the engine places its static colliders
+/// (asleep, in its broad-phase group): for the bare worlds of tests and benchmarks.
+inline void add_fixed(btDiscreteDynamicsWorld& w, btCollisionObject& o, bool trigger) {
+  o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                      (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  o.forceActivationState(ISLAND_SLEEPING);
+  w.addCollisionObject(&o, trigger ? kTrigger : kStatic, trigger ? kMaskTrigger : kMaskStatic);
+}
+
 inline btVector3 to_bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 inline Vec3 from_bt(const btVector3& v) {
   return Vec3(float(v.x()), float(v.y()), float(v.z()));

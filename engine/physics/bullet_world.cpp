@@ -88,9 +88,10 @@ void DynamicsWorld::joined(btCollisionObject* o) {
 void DynamicsWorld::left(btCollisionObject* o) {
   std::erase(moving_, o);
   // Removing swaps the world's last object into the freed place.
-  std::sort(moving_.begin(), moving_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+  auto by_index = [](const btCollisionObject* a, const btCollisionObject* b) {
     return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-  });
+  };
+  std::sort(moving_.begin(), moving_.end(), by_index);
 }
 
 void DynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {

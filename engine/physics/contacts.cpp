@@ -36,6 +36,8 @@ void PhysicsWorld::Impl::collect_contacts() {
   now_touch.clear();
   btDispatcher* d = dw().getDispatcher();
   int n = d->getNumManifolds();
+  // Nothing touching now and nothing before: no report can come of this step.
+  if (n == 0 && overlaps.empty() && touching.empty()) return;
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
     int pts = m->getNumContacts();
@@ -49,14 +51,18 @@ void PhysicsWorld::Impl::collect_contacts() {
       Collider* a = collider_of(o0, p.m_index0);
       Collider* b = collider_of(o1, p.m_index1);
       if (!a || !b || a == b) continue;
+      // The points of one manifold mostly name the same pair: list it once for them (the
+      // lists are sorted and made unique below all the same).
       if (trig) {
         // The zone is the trigger; between two triggers, the older one.
         bool a_zone = a->is_trigger && (!b->is_trigger || a->serial() < b->serial());
         if (!a_zone) std::swap(a, b);
-        now_over.push_back({{a->serial(), b->serial()}, a, b});
+        const PairKey key{a->serial(), b->serial()};
+        if (now_over.empty() || !(now_over.back().key == key)) now_over.push_back({key, a, b});
       } else {
         if (b->serial() < a->serial()) std::swap(a, b);
-        now_touch.push_back({{a->serial(), b->serial()}, a, b});
+        const PairKey key{a->serial(), b->serial()};
+        if (now_touch.empty() || !(now_touch.back().key == key)) now_touch.push_back({key, a, b});
       }
     }
   }

@@ -2,9 +2,9 @@
 // Included by engine/physics sources and benchmarks only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -148,7 +148,12 @@ struct PhysicsWorld::Impl {
   // shape may differ (found from the world's moved objects, registrations and field changes).
   std::vector<ColliderState*> resolve_queue, check_queue;
   std::vector<GameObject*> moved;
-  std::unordered_set<const GameObject*> body_objects;  // objects holding a simulated body
+  // Objects holding a simulated body, sorted (an object with two bodies is in twice): looked up
+  // for every moved object at each step.
+  std::vector<const GameObject*> body_objects;
+  bool holds_body(const GameObject& o) const {
+    return std::binary_search(body_objects.begin(), body_objects.end(), &o);
+  }
   std::vector<std::unique_ptr<BodyState>> body_store;
   std::vector<std::unique_ptr<ColliderState>> collider_store;
   bool structure_dirty = true;  // something is queued that a raycast or listener must see

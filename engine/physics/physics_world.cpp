@@ -197,7 +197,9 @@ void PhysicsWorld::add_body(RigidBody& b) {
   b.physics_ = this;
   m.bodies.push_back(bs.get());
   m.body_store.push_back(std::move(bs));
-  m.body_objects.insert(&b.game_object());
+  const GameObject* holder = &b.game_object();
+  m.body_objects.insert(std::upper_bound(m.body_objects.begin(), m.body_objects.end(), holder),
+                        holder);
   m.queue_below(b.game_object(), true, false);  // its colliders may become its parts
   m.structure_dirty = true;
 }
@@ -225,9 +227,9 @@ void PhysicsWorld::remove_body(RigidBody& b) {
     cs->placed = false;
   }
   b.state_ = nullptr;
-  m.body_objects.erase(&b.game_object());
-  for (BodyState* other : m.bodies)  // another body on the same object keeps it listed
-    if (other != bs && &other->body->game_object() == &b.game_object()) m.body_objects.insert(&b.game_object());
+  // One entry goes; another body on the same object keeps its own.
+  auto it = std::lower_bound(m.body_objects.begin(), m.body_objects.end(), &b.game_object());
+  if (it != m.body_objects.end() && *it == &b.game_object()) m.body_objects.erase(it);
   std::erase(m.bodies, bs);
   std::erase_if(m.body_store, [bs](auto& p) { return p.get() == bs; });
   m.queue_below(b.game_object(), true, false);  // its colliders find another body or none
@@ -559,7 +561,7 @@ void PhysicsWorld::Impl::queue_below(const GameObject& o, bool resolve, bool tra
   if (tracked_only && !o.moves_tracked()) return;
   // Below a body every collider is placed relative to its body, and the body's own moves are
   // handled with the bodies: a move from above changes none of their placements.
-  if (!resolve && body_objects.count(&o)) return;
+  if (!resolve && holds_body(o)) return;
   for (auto& comp : o.components()) {
     auto* c = dynamic_cast<Collider*>(comp.get());
     if (!c || !c->state_) continue;
@@ -766,11 +768,14 @@ void PhysicsWorld::Impl::post_step(float) {
       rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
       rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
     }
-    btTransform t = rb.getWorldTransform() *
-                    btTransform(btQuaternion::getIdentity(), to_bt(-bs->com));
+    // The object's pose is the body's moved back by the centre of mass: the body's transform
+    // applied to -com, with the body's own rotation.
+    const btTransform& t = rb.getWorldTransform();
+    btQuaternion q;
+    t.getBasis().getRotation(q);
     GameObject& o = bs->body->game_object();
-    o.set_position(from_bt(t.getOrigin()));
-    o.set_rotation(from_bt(t.getRotation()));
+    o.set_position(from_bt(t(to_bt(-bs->com))));
+    o.set_rotation(from_bt(q));
     bs->written_position = o.position();
     bs->written_rotation = o.rotation();
     bs->has_written = true;

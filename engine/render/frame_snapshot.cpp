@@ -70,8 +70,8 @@ void quality_settings(int quality, int& shadow_size, float& draw_distance) {
 }
 
 int FrameSnapshot::draw_calls_3d() const {
-  // Each batch once, the opaque ones again into the shadow map, and the sky.
-  return opaque_batches + transparent_batches + (shadow_size > 0 ? opaque_batches : 0) + 1;
+  return opaque_batches + (shadow_size > 0 ? caster_batches : 0) +
+         static_cast<int>(transparent_runs.size()) + 1;
 }
 
 void ui_rect_to_window(const FrameSnapshot& s, float x0, float y0, float x1, float y1,
@@ -83,6 +83,9 @@ void ui_rect_to_window(const FrameSnapshot& s, float x0, float y0, float x1, flo
 }
 
 namespace {
+
+// More runs than this and blended shapes are ordered by batch, not one by one.
+constexpr size_t kMaxTransparentRuns = 32;
 
 uint8_t byte_of(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
@@ -216,6 +219,7 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
   out.ui_scale = o.ui_scale > 0 ? o.ui_scale : 1;
   out.quality = std::clamp(o.quality, 0, 2);
   quality_settings(out.quality, out.shadow_size, out.draw_distance);
+  out.shadow_taps = out.quality >= 2 ? 4 : 1;
   out.ui.clear();
   out.motion_blur = 0;
 
@@ -270,6 +274,8 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
     b.casters = 0;
   }
   out.scratch_rest.clear();
+  out.scratch_blended.clear();
+  float caster_lo[2] = {1, 1}, caster_hi[2] = {-1, -1};
   const Mat4 vp = out.proj * out.view;
   out.mesh_objects = static_cast<int>(meshes.size());
   out.drawn_objects = 0;
@@ -278,8 +284,16 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
     out.batches.clear();
     out.batch_index.clear();
   }
-  for (const auto& [ptr, mm] : meshes) {
+  for (auto& [ptr, mm] : meshes) {
     const auto* m = static_cast<const MeshRenderer*>(ptr);
+    // A mirrored object (a negative scale) turns its faces inside out, and the renderer draws
+    // front faces only. The unit shapes are symmetric in x, so flipping x back draws the same
+    // shape the right way out.
+    const float det = mm.at(0, 0) * (mm.at(1, 1) * mm.at(2, 2) - mm.at(2, 1) * mm.at(1, 2)) -
+                      mm.at(0, 1) * (mm.at(1, 0) * mm.at(2, 2) - mm.at(2, 0) * mm.at(1, 2)) +
+                      mm.at(0, 2) * (mm.at(1, 0) * mm.at(2, 1) - mm.at(2, 0) * mm.at(1, 1));
+    if (det < 0)
+      for (int r = 0; r < 3; ++r) mm.at(r, 0) = -mm.at(r, 0);
     Vec3 c{mm.at(0, 3), mm.at(1, 3), mm.at(2, 3)};
     // The unit shape's bounding radius grows with the longest axis.
     auto axis = [&](int col) {
@@ -305,18 +319,61 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
       out.batches.push_back(std::move(b));
     }
     InstanceBatch& batch = out.batches[it->second];
-    // Casters first: the shadow pass draws just them; the rest follow below.
-    if (caster && !batch.transparent) {
+    if (batch.transparent) {
+      // Blended shapes are drawn back to front, ordered below.
+      const Vec3 d = c - out.eye;
+      out.scratch_blended.push_back({dot(d, d), it->second, mm});
+    } else if (caster) {
+      // Casters first: the shadow pass draws just them; the rest follow below.
       batch.models.push_back(mm);
       ++batch.casters;
+      // The unit shape's box in the sun's view bounds what it can write into the shadow map.
+      const Mat4 lm = out.light_view_proj * mm;
+      for (int r = 0; r < 2; ++r) {
+        const float half = 0.5f * (std::fabs(lm.at(r, 0)) + std::fabs(lm.at(r, 1)) +
+                                   std::fabs(lm.at(r, 2)));
+        caster_lo[r] = std::min(caster_lo[r], lm.at(r, 3) - half);
+        caster_hi[r] = std::max(caster_hi[r], lm.at(r, 3) + half);
+      }
     } else {
       out.scratch_rest.emplace_back(it->second, &mm);
     }
   }
   for (const auto& [index, model] : out.scratch_rest) out.batches[index].models.push_back(*model);
-  out.opaque_batches = out.transparent_batches = 0;
-  for (const auto& b : out.batches)
+  for (int r = 0; r < 2; ++r) {
+    out.caster_bounds[r] = std::max(-1.0f, caster_lo[r]);
+    out.caster_bounds[r + 2] = std::min(1.0f, caster_hi[r]);
+  }
+  // Blended shapes farthest first, each run of one batch drawn with one instanced call.
+  auto& blended = out.scratch_blended;
+  std::stable_sort(blended.begin(), blended.end(),
+                   [](const auto& a, const auto& b) { return a.distance > b.distance; });
+  size_t runs = 0;
+  for (size_t i = 0; i < blended.size(); ++i)
+    if (i == 0 || blended[i].batch != blended[i - 1].batch) ++runs;
+  if (runs > kMaxTransparentRuns) {
+    // A crowd of blended shapes in many colours: whole batches back to front (by their
+    // farthest shape), so the draw calls stay one per colour.
+    std::unordered_map<uint32_t, float> farthest;
+    for (const auto& bl : blended) farthest.try_emplace(bl.batch, bl.distance);
+    std::stable_sort(blended.begin(), blended.end(), [&](const auto& a, const auto& b) {
+      const float fa = farthest[a.batch], fb = farthest[b.batch];
+      return fa != fb ? fa > fb : a.batch < b.batch;
+    });
+  }
+  out.transparent_runs.clear();
+  for (const auto& bl : blended) {
+    InstanceBatch& b = out.batches[bl.batch];
+    if (out.transparent_runs.empty() || out.transparent_runs.back().batch != bl.batch)
+      out.transparent_runs.push_back({bl.batch, static_cast<uint32_t>(b.models.size()), 0});
+    b.models.push_back(bl.model);
+    ++out.transparent_runs.back().count;
+  }
+  out.opaque_batches = out.transparent_batches = out.caster_batches = 0;
+  for (const auto& b : out.batches) {
     if (!b.models.empty()) ++(b.transparent ? out.transparent_batches : out.opaque_batches);
+    if (b.casters > 0) ++out.caster_batches;
+  }
 
   // World texts: drawn at their projected place, sized by distance, before the canvases.
   for (const void* tp : texts3d) {
@@ -335,6 +392,7 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
     c.text = t->text;
     c.color = t->color;
     c.font_px = std::min(px, 400.0f);
+    c.depth = std::clamp(ndc.z * 0.5f + 0.5f, 0.0f, 1.0f);
     float sx = (ndc.x * 0.5f + 0.5f) * out.width, sy = (0.5f - ndc.y * 0.5f) * out.height;
     c.x0 = sx - out.width;
     c.x1 = sx + out.width;

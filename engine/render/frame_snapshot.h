@@ -66,8 +66,16 @@ struct UiCommand {
   bool selected = false;
   /// Slider: the value 0..1.
   float value = 0;
+  /// A world text's depth in the window's depth range (0 near, 1 far), tested against the
+  /// world so what stands in front hides it; -1 for the screen's UI, drawn over everything.
+  float depth = -1;
   /// Path of the object, for the developer overlay and tests.
   const void* object = nullptr;
+};
+
+/// Transparent instances are drawn back to front in runs: consecutive models of one batch.
+struct TransparentRun {
+  uint32_t batch = 0, first = 0, count = 0;
 };
 
 struct FrameSnapshot {
@@ -91,6 +99,11 @@ struct FrameSnapshot {
   int shadow_size = 2048;     // 0: no shadows
   float shadow_extent = 60;   // half the side of the sun's box around what the camera sees
   Mat4 light_view_proj;       // the sun's view of that box
+  /// Where the shadow casters lie in the sun's view (x0, y0, x1, y1 in clip units -1..1); empty
+  /// (x0 > x1) when nothing casts. The shadow map is cleared and drawn only there.
+  float caster_bounds[4] = {1, 1, -1, -1};
+  /// Shadow-map lookups per pixel: 1 (the nearest texel) or 4 (edges smoothed between texels).
+  int shadow_taps = 4;
   float draw_distance = 1000;
 
   // What is drawn: the renderer draws the opaque batches, then the transparent ones. A batch
@@ -98,6 +111,9 @@ struct FrameSnapshot {
   std::vector<InstanceBatch> batches;
   int opaque_batches = 0;       // non-empty opaque batches
   int transparent_batches = 0;  // non-empty transparent batches
+  int caster_batches = 0;       // opaque batches with shadow casters
+  /// The transparent instances, farthest first (their batches' models are in this order).
+  std::vector<TransparentRun> transparent_runs;
   std::vector<UiCommand> ui;
   float motion_blur = 0;  // the strength of the speed lines, 0 for none
 
@@ -106,13 +122,20 @@ struct FrameSnapshot {
   int drawn_objects = 0;  // those inside the view and the draw distance
   int canvases = 0;
 
-  /// Return the number of draw calls the 3D part takes (one per batch, shadows included).
+  /// Return the number of draw calls the 3D part takes (one per opaque batch, one per caster
+  /// batch into the shadow map, one per transparent run, and the sky).
   int draw_calls_3d() const;
 
   // Kept between frames by extract_frame: the batch of each (shape, colour) and work lists.
   std::unordered_map<uint64_t, uint32_t> batch_index;
   std::vector<std::pair<const void*, Mat4>> scratch_meshes;
   std::vector<std::pair<uint32_t, const Mat4*>> scratch_rest;
+  struct Blended {
+    float distance;
+    uint32_t batch;
+    Mat4 model;
+  };
+  std::vector<Blended> scratch_blended;
   std::vector<const void*> scratch_canvases, scratch_texts;
 };
 

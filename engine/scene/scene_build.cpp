@@ -13,6 +13,9 @@ namespace engine::scene {
 
 namespace {
 
+bool build_deferred_prefab(DeferredPrefab& d, GameObject& stand_in, const StandInRoot& was,
+                           std::string& err);
+
 class Builder {
  public:
   Builder(World& w, const SceneDesc& desc, bool scene_mode)
@@ -20,13 +23,23 @@ class Builder {
     by_id_.assign(static_cast<size_t>(desc.object_count), nullptr);
   }
 
+  /// Build into a stand-in (desc.roots[0] is its expansion) instead of making new roots.
+  void build_into(GameObject& stand_in, const StandInRoot& was) {
+    into_ = &stand_in;
+    was_ = was;
+  }
+
   bool run(GameObject* parent, std::vector<GameObject*>& roots, std::string& err) {
     using clock = std::chrono::steady_clock;
     const auto t0 = clock::now();
-    for (const ObjectDesc& r : desc_.roots) {
-      GameObject* o = create(r, parent);
-      made_roots_.push_back(o);
-      roots.push_back(o);
+    if (into_) {
+      if (!desc_.roots.empty()) fill_stand_in(desc_.roots.front(), *into_);
+    } else {
+      for (const ObjectDesc& r : desc_.roots) {
+        GameObject* o = create(r, parent);
+        made_roots_.push_back(o);
+        roots.push_back(o);
+      }
     }
     const auto t1 = clock::now();
     create_s = std::chrono::duration<double>(t1 - t0).count();
@@ -64,13 +77,37 @@ class Builder {
     o->set_local_position(s.position);
     o->set_local_euler_angles(s.euler);
     o->set_local_scale(s.scale);
+    if (s.deferred) {
+      // A stand-in: the rest is expanded and built the first time the game needs it.
+      StandInRoot was{o->tag(), o->active_self(), o->local_position(), o->local_rotation(),
+                      o->local_scale()};
+      world_.defer_build(o, [d = s.deferred, was](GameObject& g, std::string& why) {
+        return build_deferred_prefab(*d, g, was, why);
+      });
+      return o;
+    }
+    make_parts(s, o);
+    return o;
+  }
+
+  void make_parts(const ObjectDesc& s, GameObject* o) {
     for (const ComponentDesc& cs : s.components) {
       Component* c = o->attach(cs.cls->factory());
       c->set_enabled(cs.enabled);
       made_.push_back(Made{&cs, c, o});
     }
     for (const ObjectDesc& ch : s.children) create(ch, o);
-    return o;
+  }
+
+  // The stand-in's own values come from the expansion where the game has not changed them.
+  void fill_stand_in(const ObjectDesc& s, GameObject& o) {
+    if (s.id >= 0 && static_cast<size_t>(s.id) < by_id_.size()) by_id_[s.id] = &o;
+    if (o.tag() == was_.tag) o.set_tag(s.tag);
+    if (o.active_self() == was_.active) o.set_active(s.active);
+    if (o.local_position() == was_.position) o.set_local_position(s.position);
+    if (o.local_rotation() == was_.rotation) o.set_local_euler_angles(s.euler);
+    if (o.local_scale() == was_.scale) o.set_local_scale(s.scale);
+    make_parts(s, &o);
   }
 
   bool fail(const std::string& msg) {
@@ -79,19 +116,20 @@ class Builder {
   }
 
   bool apply(const Made& m) {
+    current_cls_ = m.desc->cls;
     for (const FieldValue& fv : m.desc->fields) {
       const FieldAccess& f = *fv.field;
       // Only a failure needs the message's head (the object's path is a walk to the root).
       auto head = [&] {
-        return fv.file + ": /" + m.object->path() + ": field '" + f.name + "' of " +
+        return *fv.file + ": /" + m.object->path() + ": field '" + f.name + "' of " +
                m.desc->cls->name + ": ";
       };
       if (f.is_list) {
-        f.resize(m.component, fv.value.size());
-        for (size_t i = 0; i < fv.value.size(); ++i) {
+        f.resize(m.component, fv.value->size());
+        for (size_t i = 0; i < fv.value->size(); ++i) {
           Value v;
           std::string why;
-          if (!convert(f, fv.value[i], fv, m.object, v, why))
+          if (!convert(f, (*fv.value)[i], fv, m.object, v, why))
             return fail(head() + "item " + std::to_string(i) + ": " + why);
           if (!f.set(m.component, v, i))
             return fail(head() + "item " + std::to_string(i) + ": " + mismatch(f, v));
@@ -99,7 +137,7 @@ class Builder {
       } else {
         Value v;
         std::string why;
-        if (!convert(f, fv.value, fv, m.object, v, why)) return fail(head() + why);
+        if (!convert(f, *fv.value, fv, m.object, v, why)) return fail(head() + why);
         if (!f.set(m.component, v, 0)) return fail(head() + mismatch(f, v));
       }
     }
@@ -118,7 +156,7 @@ class Builder {
       if (!tf || !cf || tf->kind != FieldKind::Object || cf->kind != FieldKind::Object) continue;
       std::string file = desc_.file;
       for (const FieldValue& fv : m.desc->fields)
-        if (fv.field == tf) file = fv.file;
+        if (fv.field == tf) file = *fv.file;
       std::string head = file + ": /" + m.object->path() + ": field '" + templates_name + "' of " +
                          info->name + ": ";
       Value cv = cf->get(m.component);
@@ -152,6 +190,10 @@ class Builder {
   const std::vector<GameObject*>& roots_for_paths() {
     if (!path_roots_.empty()) return path_roots_;
     std::vector<GameObject*>& out = path_roots_;
+    if (into_) {
+      out = world_.path_roots_of(*into_);
+      return out;
+    }
     if (scene_mode_) {
       out = made_roots_;
     } else {
@@ -165,14 +207,15 @@ class Builder {
   std::vector<GameObject*> path_roots_;
 
   GameObject* resolve(const std::string& path, int scope, GameObject* holder, std::string& why) {
-    std::vector<std::string> segs;
+    segs_.clear();
     bool absolute = !path.empty() && path[0] == '/';
     for (size_t i = absolute ? 1 : 0; i <= path.size();) {
       size_t j = path.find('/', i);
       if (j == std::string::npos) j = path.size();
-      segs.push_back(path.substr(i, j - i));
+      segs_.push_back(std::string_view(path).substr(i, j - i));
       i = j + 1;
     }
+    const std::vector<std::string_view>& segs = segs_;
     GameObject* cur = nullptr;
     size_t next = 0;
     bool from_holder = !absolute && !segs.empty() && (segs[0] == "." || segs[0] == "..");
@@ -189,23 +232,37 @@ class Builder {
         }
       }
       if (!cur) {
-        why = "no object at '" + path + "' (no root named '" + segs[0] + "')";
+        why = "no object at '" + path + "' (no root named '" + std::string(segs[0]) + "')";
         return nullptr;
       }
       next = 1;
     }
     for (size_t i = next; i < segs.size(); ++i) {
-      const std::string& s = segs[i];
+      const std::string_view s = segs[i];
       if (s == ".") continue;
       GameObject* step = s == ".." ? cur->parent() : cur->find_child(s);
       if (!step) {
         why = "no object at '" + path + "' ('" + cur->name() + "' has " +
-              (s == ".." ? std::string("no parent") : "no child '" + s + "'") + ")";
+              (s == ".." ? std::string("no parent") : "no child '" + std::string(s) + "'") + ")";
         return nullptr;
       }
       cur = step;
     }
     return cur;
+  }
+
+  // A stand-in that a reference needs whole is built now; its failure fails the load.
+  bool built(GameObject& o, std::string& why) {
+    std::string e;
+    if (world_.build_deferred(o, &e)) return true;
+    why = "'/" + o.path() + "' could not be built: " + e;
+    return false;
+  }
+
+  bool is_templates_field(const FieldAccess& f) const {
+    for (const auto& [templates, container] : current_cls_->copies)
+      if (templates == f.name) return true;
+    return false;
   }
 
   bool convert(const FieldAccess& f, const Json& j, const FieldValue& fv, GameObject* holder,
@@ -250,6 +307,9 @@ class Builder {
         }
         GameObject* o = resolve(j.get<std::string>(), fv.scope, holder, why);
         out = o;
+        // Code holding a reference may look inside at once; only a copier's templates wait
+        // (copying one builds it first).
+        if (o && world_.is_deferred(*o) && !is_templates_field(f) && !built(*o, why)) return false;
         return o != nullptr;
       }
       case FieldKind::Component: return component_ref(f, j, fv, holder, out, why);
@@ -270,7 +330,7 @@ class Builder {
     if (j.is_object() && j.contains("component"))
       want = Registry::instance().find(j["component"].get<std::string>());
     GameObject* o = resolve(path, fv.scope, holder, why);
-    if (!o) return false;
+    if (!o || !built(*o, why)) return false;
     for (auto& c : o->components()) {
       if (want && !want->is_instance(c.get())) continue;
       if (!f.accepts(c.get())) continue;
@@ -292,7 +352,7 @@ class Builder {
     b.target = holder;
     if (j.contains("target") && j["target"].is_string()) {
       b.target = resolve(j["target"].get<std::string>(), fv.scope, holder, why);
-      if (!b.target) return false;
+      if (!b.target || !built(*b.target, why)) return false;
     }
     b.op = j["op"].get<std::string>();
     if (j.contains("component")) b.component = j["component"].get<std::string>();
@@ -388,9 +448,57 @@ class Builder {
   std::vector<GameObject*> made_roots_;
   std::vector<Made> made_;
   std::string err_;
+  GameObject* into_ = nullptr;
+  StandInRoot was_;
+  const ClassInfo* current_cls_ = nullptr;  // of the component whose values are applied
+  std::vector<std::string_view> segs_;       // of the path being resolved
 };
 
 }  // namespace
+
+namespace {
+bool build_deferred_prefab(DeferredPrefab& d, GameObject& stand_in, const StandInRoot& was,
+                           std::string& err) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::shared_ptr<const SceneDesc> desc;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.expanded && files_unchanged(d.files)) desc = d.expanded;
+  }
+  if (!desc) {
+    auto fresh = std::make_shared<SceneDesc>();
+    Parser p(d.content_dir);
+    if (!p.expand_deferred(d, *fresh, err)) return false;
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.expanded = fresh;
+    d.files = p.files_read();
+    desc = std::move(fresh);
+  }
+  const double parse = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  BuildTimings bt;
+  const bool ok = build_into(stand_in.world(), *desc, stand_in, was, err, &bt);
+  add_deferred_timings(parse, bt.create, bt.apply);
+  return ok;
+}
+}  // namespace
+
+bool build_into(World& world, const SceneDesc& desc, GameObject& stand_in, const StandInRoot& was,
+                std::string& err, BuildTimings* timings) {
+  Builder b(world, desc, true);
+  b.build_into(stand_in, was);
+  std::vector<GameObject*> roots;
+  bool ok = false;
+  try {
+    ok = b.run(nullptr, roots, err);
+  } catch (const std::exception& e) {
+    err = desc.file + ": unreadable scene data: " + e.what();
+    ok = false;
+  }
+  if (timings) *timings = BuildTimings{b.create_s, b.apply_s};
+  if (!ok) return false;
+  for (const auto& [name, c] : desc.materials) Materials::declare(name, c);
+  return true;
+}
 
 bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject* parent,
                 std::vector<GameObject*>& roots, std::string& err, BuildTimings* timings) {

@@ -2,25 +2,25 @@
 // build turns into objects. Internal to the scene loader.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/reflection.h"
+#include "engine/scene/scene_json.h"
 
 namespace engine::scene {
-
-using Json = nlohmann::json;
 
 /// One field value as written, with what is needed to resolve and report it.
 struct FieldValue {
   const FieldAccess* field = nullptr;
-  Json value;
-  /// The file the value was written in (for messages).
-  std::string file;
+  const Json* value = nullptr;  // in one of the desc's documents
+  /// The file the value was written in (for messages; held by the desc).
+  const std::string* file = nullptr;
   /// Id of the prefab instance root that relative paths start from; -1: the scene's roots.
   int scope = -1;
 };
@@ -29,6 +29,26 @@ struct ComponentDesc {
   const ClassInfo* cls = nullptr;
   bool enabled = true;
   std::vector<FieldValue> fields;  // one per field, in the order first written
+};
+
+struct SceneDesc;
+
+/// A prefab instance of a scene file that the parser left unexpanded: it names itself and lies
+/// inactive in the hierarchy, so nothing but its root is needed until the game first uses it.
+/// The build makes the root as a stand-in (World::defer_build) that expands and builds the rest
+/// on first use, exactly as the scene load would have.
+struct DeferredPrefab {
+  const Json* instance = nullptr;  // the instance as written in the scene file
+  std::shared_ptr<const JsonDoc> doc;  // which holds it
+  std::string file;         // the scene file (for messages)
+  std::string content_dir;
+  std::string parent_path;  // object path of its parent ("" for a root)
+  int depth = 0;            // object nesting at the instance
+  // The checked expansion of its last build, with the text of every file it was made from: a
+  // later build (the scene loaded again) reuses it while those files hold the same text.
+  std::mutex mutex;
+  std::shared_ptr<const SceneDesc> expanded;
+  std::vector<std::pair<std::string, std::string>> files;
 };
 
 struct ObjectDesc {
@@ -41,6 +61,9 @@ struct ObjectDesc {
   Vec3 scale{1, 1, 1};
   std::vector<ComponentDesc> components;
   std::vector<ObjectDesc> children;
+  /// Set for a stand-in: the instance it expands into when first used (no components or
+  /// children here).
+  std::shared_ptr<DeferredPrefab> deferred;
 };
 
 struct SceneDesc {
@@ -50,12 +73,20 @@ struct SceneDesc {
   std::map<std::string, Color> materials;
   std::vector<ObjectDesc> roots;
   int object_count = 0;  // ids run 0..object_count-1
+  std::vector<std::shared_ptr<const JsonDoc>> docs;  // the parsed files the values point into
+  std::deque<std::string> file_names;  // the files values were written in
 };
 
 /// Reads scene and prefab files and turns them into descriptions. Never throws.
 class Parser {
  public:
   explicit Parser(std::string content_dir) : content_dir_(std::move(content_dir)) {}
+
+  /// Leave the prefab instances of a scene file that name themselves and lie inactive in the
+  /// hierarchy unexpanded (ObjectDesc::deferred); scene loads do, checks of every file do not.
+  void defer_inactive_prefabs(bool on) { defer_ = on; }
+  /// Expand and check a deferred instance into out (its root is out.roots[0], id 0).
+  bool expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err);
 
   /// Read and check a scene file.
   bool parse_scene_file(const std::string& path, SceneDesc& out, std::string& err);
@@ -68,41 +99,57 @@ class Parser {
   const std::vector<std::pair<std::string, std::string>>& files_read() const { return files_read_; }
 
  private:
+  // Lives only while its object is read: the strings belong to the callers.
   struct Ctx {
-    std::string file;  // the file being read (for messages)
+    const std::string& file;  // the file being read (for messages)
     int scope = -1;    // prefab instance root id for relative paths; -1: the scene's roots
-    std::string parent_path;  // object path of the parent ("" for roots)
-    std::string root_name;    // the name an including instance gives this object, if any
+    const std::string& parent_path;  // object path of the parent ("" for roots)
+    const std::string& root_name;    // the name an including instance gives this object, if any
     bool prefab_top = false;  // the top object of a prefab file (it may declare materials)
+    bool inactive = false;    // an ancestor is inactive
   };
+  bool deferred_instance(const Json& j, const Ctx& ctx, ObjectDesc& out);
+  void note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
+                       const std::string& holder);
+  bool expand_referenced(std::vector<ObjectDesc>& list, const std::string& parent,
+                         const std::vector<std::string>& refs);
   bool scene(const Json& j, const std::string& file, SceneDesc& out);
   bool materials(const Json& m, const std::string& file);
   bool object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
   bool plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
   bool prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
   bool patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
-                    ObjectDesc& out);
+                    ObjectDesc& out, bool values_only = false);
   bool component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
                  bool is_patch);
   bool fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out);
   bool load_json(const std::string& rel, const std::string& display, const Json*& out,
                  std::string& why);
   bool fail(const std::string& msg);
+  const std::string* file_name(const std::string& file);
 
   std::string content_dir_;
   std::vector<std::pair<std::string, std::string>> files_read_;
   SceneDesc* scene_ = nullptr;
   std::vector<std::string> prefab_stack_;
-  std::map<std::string, std::unique_ptr<Json>> cache_;
+  std::map<std::string, std::shared_ptr<const JsonDoc>> cache_;
   std::string err_;
   int depth_ = 0;
+  bool defer_ = false;
+  // Scene paths that fields refer to (normalised, "/A/B"), but for a copier's templates: a
+  // stand-in at or above one of them is expanded after all.
+  std::vector<std::string> refs_;
 };
 
 /// Parse a file's text into JSON; false with "FILE:LINE:COL: malformed JSON: ..." on failure.
-bool parse_json_text(const std::string& text, const std::string& file, Json& out,
-                     std::string& err);
+bool parse_json_text(const std::string& text, const std::string& file,
+                     std::shared_ptr<const JsonDoc>& out, std::string& err);
 /// Read a whole file; false when it cannot be read.
 bool read_file(const std::string& path, std::string& out);
+/// Add the seconds of one deferred build to deferred_build_timings().
+void add_deferred_timings(double parse, double build, double resolve);
+/// Return whether every file still holds the text given with it.
+bool files_unchanged(const std::vector<std::pair<std::string, std::string>>& files);
 
 /// Check a value's form against a field's kind without resolving references; "" when fine.
 std::string check_value(const FieldAccess& f, const Json& v);
@@ -127,5 +174,20 @@ struct BuildTimings {
 };
 bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject* parent,
                 std::vector<GameObject*>& roots, std::string& err, BuildTimings* timings = nullptr);
+
+/// What a stand-in's root was given when it was made: its deferred build sets a value from the
+/// expansion only where the object still holds this one (the game's own changes win).
+struct StandInRoot {
+  std::string tag;
+  bool active = true;
+  Vec3 position{};
+  Quat rotation{};
+  Vec3 scale{1, 1, 1};
+};
+/// Build an expanded deferred instance (desc.roots[0]) into its stand-in: the root's values,
+/// components and children, then the field values and references (absolute paths start at the
+/// stand-in's scene's roots, then the persistent ones). Nothing is woken.
+bool build_into(World& world, const SceneDesc& desc, GameObject& stand_in, const StandInRoot& was,
+                std::string& err, BuildTimings* timings = nullptr);
 
 }  // namespace engine::scene

@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 thread_local SceneLoadTimings g_timings;
+thread_local SceneLoadTimings g_deferred;
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -39,18 +40,11 @@ struct SceneState {
   std::vector<std::pair<std::string, std::string>> kept_files;
 };
 
-bool files_unchanged(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::string now;
-  for (const auto& [path, text] : files)
-    if (!scene::read_file(path, now) || now != text) return false;
-  return true;
-}
-
 bool prepare_state(SceneState& st, std::string& err) {
   const auto t0 = std::chrono::steady_clock::now();
   {
     std::lock_guard<std::mutex> lock(st.mutex);
-    if (st.kept && (st.from_text || files_unchanged(st.kept_files))) {
+    if (st.kept && (st.from_text || scene::files_unchanged(st.kept_files))) {
       st.prepared = st.kept;
       g_timings = SceneLoadTimings{seconds_since(t0), 0, 0};
       return true;
@@ -58,6 +52,7 @@ bool prepare_state(SceneState& st, std::string& err) {
   }
   auto desc = std::make_shared<scene::SceneDesc>();
   scene::Parser p(st.content_dir);
+  p.defer_inactive_prefabs(true);
   bool ok = st.from_text ? p.parse_scene_text(st.text, st.file, *desc, err)
                          : p.parse_scene_file(st.file, *desc, err);
   if (!ok) return false;
@@ -88,6 +83,8 @@ SceneSource make_source(std::shared_ptr<SceneState> st) {
     bool ok = scene::build_desc(world, *desc, true, nullptr, roots, err, &bt);
     g_timings.build = bt.create;
     g_timings.resolve = bt.apply;
+    // Stand-ins the build itself needed are in the load's figures.
+    g_deferred = SceneLoadTimings{};
     return ok;
   };
   return src;
@@ -96,8 +93,9 @@ SceneSource make_source(std::shared_ptr<SceneState> st) {
 // The name a scene file declares, read without checking the rest.
 bool declared_name(const std::string& text, const std::string& file, std::string& name,
                    std::string& err) {
-  scene::Json j;
-  if (!scene::parse_json_text(text, file, j, err)) return false;
+  std::shared_ptr<const scene::JsonDoc> doc;
+  if (!scene::parse_json_text(text, file, doc, err)) return false;
+  const scene::Json& j = doc->root();
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string() ||
       j["name"].get<std::string>().empty()) {
     err = file + ": the scene needs a \"name\" (a non-empty string)";
@@ -116,6 +114,16 @@ std::string default_content_dir(const std::string& path) {
 }  // namespace
 
 SceneLoadTimings last_scene_load_timings() { return g_timings; }
+
+SceneLoadTimings deferred_build_timings() { return g_deferred; }
+
+namespace scene {
+void add_deferred_timings(double parse, double build, double resolve) {
+  g_deferred.parse += parse;
+  g_deferred.build += build;
+  g_deferred.resolve += resolve;
+}
+}  // namespace scene
 
 bool register_scene_file(World& world, const std::string& path, const std::string& content_dir,
                          std::string& err) {

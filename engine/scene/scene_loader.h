@@ -20,6 +20,10 @@ struct SceneLoadTimings {
 };
 /// Return the timings of the last scene built from a file or text on this thread.
 SceneLoadTimings last_scene_load_timings();
+/// Return where the time of the deferred builds since the last scene load went (on this
+/// thread): the stand-ins the game used first after the load (the level template it copies),
+/// their files read and checked or parsed, their objects made, their values and references.
+SceneLoadTimings deferred_build_timings();
 
 /// Register every content_dir/scenes/*.json under the "name" it declares; return how many were
 /// registered. A file that cannot be read or parsed is registered under its file stem, so that

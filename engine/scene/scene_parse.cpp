@@ -13,11 +13,16 @@ constexpr size_t kMaxPrefabDepth = 16;
 // Deeper trees are surely a mistake, and every pass over a tree recurses once per level.
 constexpr int kMaxObjectDepth = 128;
 
-std::string key_error(const Json& j, std::initializer_list<const char*> keys) {
+// Keys are short: length and first letter rule out most before their bytes are compared.
+inline bool key_is(std::string_view k, std::string_view want) {
+  return k.size() == want.size() && (k.empty() || k[0] == want[0]) && k == want;
+}
+
+std::string key_error(const Json& j, std::initializer_list<std::string_view> keys) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
-    for (const char* k : keys) ok = ok || it.key() == k;
-    if (!ok) return "unknown key '" + it.key() + "'";
+    for (std::string_view k : keys) ok = ok || key_is(it.key(), k);
+    if (!ok) return "unknown key '" + std::string(it.key()) + "'";
   }
   return {};
 }
@@ -42,7 +47,158 @@ std::string check_prefab_path(const std::string& p) {
   return {};
 }
 
+// An instance written in the scene file itself (so no outer file's overrides can reach into
+// it) that names itself (so paths to it resolve without reading its file) and lies inactive in
+// the hierarchy (so nothing of it wakes at load).
+bool deferrable(const Json& j, const auto& ctx, bool on) {
+  if (!on || ctx.scope != -1 || ctx.prefab_top || !ctx.root_name.empty()) return false;
+  if (!j["prefab"].is_string() || !check_prefab_path(j["prefab"].get<std::string>()).empty())
+    return false;
+  auto name = j.find("name");
+  if (name == j.end() || !name->is_string() || name->get<std::string>().empty() ||
+      name->get<std::string>().find('/') != std::string::npos)
+    return false;
+  auto active = j.find("active");
+  const bool off = active != j.end() && active->is_boolean() && !active->get<bool>();
+  return ctx.inactive || off;
+}
+
+// A copier's templates field: the copier only copies them, which builds a stand-in first.
+bool is_templates_field(const ClassInfo& cls, const FieldAccess& f) {
+  for (const auto& [templates, container] : cls.copies)
+    if (templates == f.name) return true;
+  return false;
+}
+
 }  // namespace
+
+bool Parser::deferred_instance(const Json& j, const Ctx& ctx, ObjectDesc& out) {
+  out.name = j["name"].get<std::string>();
+  std::string path = object_path(ctx.parent_path, out.name);
+  if (std::string e = key_error(j, {"prefab", "name", "tag", "active", "position", "euler", "scale",
+                                    "overrides", "components", "children"});
+      !e.empty())
+    return fail(ctx.file + ": " + path + ": " + e);
+  out.id = scene_->object_count++;
+  // The root's own values as far as the instance gives them; the rest waits for the build.
+  if (!patch_object(j, Ctx{ctx.file, -1, path, ""}, path, true, out, /*values_only=*/true))
+    return false;
+  auto d = std::make_shared<DeferredPrefab>();
+  d->instance = &j;
+  d->doc = scene_->docs.empty() ? nullptr : scene_->docs.front();
+  d->file = ctx.file;
+  d->content_dir = content_dir_;
+  d->parent_path = ctx.parent_path;
+  d->depth = depth_;
+  out.deferred = std::move(d);
+  return true;
+}
+
+// The scene path a reference written at holder names: absolute, from the scene's roots (a
+// relative path in a scene file), or from holder ("." and ".."). "" for a path relative to a
+// prefab instance's root: no stand-in lies inside an instance.
+static std::string scene_path_of(const std::string& ref, int scope, const std::string& holder) {
+  std::vector<std::string_view> segs;
+  bool from_holder = ref == "." || ref == ".." || ref.rfind("./", 0) == 0 || ref.rfind("../", 0) == 0;
+  if (!from_holder && ref[0] != '/' && scope != -1) return {};
+  std::string_view base = from_holder ? std::string_view(holder) : std::string_view();
+  auto push = [&segs](std::string_view p) {
+    size_t i = 0;
+    while (i <= p.size()) {
+      size_t j = p.find('/', i);
+      if (j == std::string_view::npos) j = p.size();
+      std::string_view seg = p.substr(i, j - i);
+      if (seg == "..") {
+        if (!segs.empty()) segs.pop_back();
+      } else if (!seg.empty() && seg != ".") {
+        segs.push_back(seg);
+      }
+      i = j + 1;
+    }
+  };
+  push(base);
+  push(ref);
+  std::string out;
+  for (std::string_view s : segs) out.append("/").append(s);
+  return out;
+}
+
+void Parser::note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
+                             const std::string& holder) {
+  if (f.kind != FieldKind::Object && f.kind != FieldKind::Component &&
+      f.kind != FieldKind::Binding)
+    return;
+  auto one = [&](const Json& x) {
+    const Json* p = &x;
+    if (x.is_object()) {
+      auto it = x.find(f.kind == FieldKind::Binding ? "target" : "object");
+      if (it == x.end()) return;
+      p = &*it;
+    }
+    if (!p->is_string() || p->str().empty()) return;
+    std::string sp = scene_path_of(p->get<std::string>(), ctx.scope, holder);
+    if (!sp.empty()) refs_.push_back(std::move(sp));
+  };
+  if (f.is_list && v.is_array())
+    for (const Json& x : v) one(x);
+  else
+    one(v);
+}
+
+bool Parser::expand_referenced(std::vector<ObjectDesc>& list, const std::string& parent,
+                               const std::vector<std::string>& refs) {
+  for (ObjectDesc& o : list) {
+    std::string path = parent + "/" + o.name;
+    if (o.deferred) {
+      auto at = std::lower_bound(refs.begin(), refs.end(), path);
+      auto below = std::lower_bound(refs.begin(), refs.end(), path + "/");
+      bool used = (at != refs.end() && *at == path) ||
+                  (below != refs.end() && below->compare(0, path.size() + 1, path + "/") == 0);
+      if (!used) continue;
+      std::shared_ptr<DeferredPrefab> d = std::move(o.deferred);
+      const int id = o.id;
+      o = ObjectDesc{};
+      depth_ = d->depth - 1;
+      ++depth_;
+      bool ok =
+          prefab_instance(*d->instance, Ctx{d->file, -1, d->parent_path, "", false, true}, o, id);
+      --depth_;
+      if (!ok) return false;
+      continue;
+    }
+    if (!expand_referenced(o.children, path, refs)) return false;
+  }
+  return true;
+}
+
+bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err) {
+  scene_ = &out;
+  out.file = d.file;
+  out.docs.push_back(d.doc);
+  defer_ = false;
+  depth_ = d.depth - 1;  // object() counts the instance's own level again
+  ObjectDesc root;
+  bool ok = false;
+  try {
+    ok = object(*d.instance, Ctx{d.file, -1, d.parent_path, "", false, true}, root, -1);
+  } catch (const std::exception& e) {
+    ok = fail(d.file + ": unreadable scene data: " + e.what());
+  }
+  if (!ok) {
+    err = err_;
+    return false;
+  }
+  out.roots.push_back(std::move(root));
+  return true;
+}
+
+const std::string* Parser::file_name(const std::string& file) {
+  auto& names = scene_->file_names;
+  for (auto it = names.rbegin(); it != names.rend(); ++it)
+    if (*it == file) return &*it;
+  names.push_back(file);
+  return &names.back();
+}
 
 bool Parser::fail(const std::string& msg) {
   err_ = msg;
@@ -61,11 +217,12 @@ bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::stri
 
 bool Parser::parse_scene_text(const std::string& text, const std::string& file, SceneDesc& out,
                               std::string& err) {
-  Json j;
-  if (!parse_json_text(text, file, j, err)) return false;
+  std::shared_ptr<const JsonDoc> doc;
+  if (!parse_json_text(text, file, doc, err)) return false;
+  out.docs.push_back(doc);
   bool ok = false;
   try {
-    ok = scene(j, file, out);
+    ok = scene(doc->root(), file, out);
   } catch (const std::exception& e) {
     // Every access is checked first; this only guards against a slip turning into a crash.
     ok = fail(file + ": unreadable scene data: " + e.what());
@@ -76,11 +233,14 @@ bool Parser::parse_scene_text(const std::string& text, const std::string& file, 
 
 bool Parser::parse_prefab(const std::string& prefab_path, SceneDesc& out, std::string& err) {
   scene_ = &out;
-  Json inst = {{"prefab", prefab_path}};
+  std::shared_ptr<const JsonDoc> inst;
+  if (!parse_json_text("{\"prefab\": " + json_quote(prefab_path) + "}", "spawn_prefab", inst, err))
+    return false;
+  out.docs.push_back(inst);
   ObjectDesc root;
   bool ok = false;
   try {
-    ok = prefab_instance(inst, Ctx{"spawn_prefab", -1, "", ""}, root, -1);
+    ok = prefab_instance(inst->root(), Ctx{"spawn_prefab", -1, "", ""}, root, -1);
   } catch (const std::exception& e) {
     ok = fail(prefab_path + ": unreadable prefab data: " + e.what());
   }
@@ -115,6 +275,17 @@ bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
       out.roots.push_back(std::move(o));
     }
   }
+  if (defer_) {
+    // A stand-in that a field refers to (or into) is needed at once: expand it after all.
+    // (What the expanded ones refer to is not looked at again: the build expands any other
+    // stand-in a reference needs.)
+    std::vector<std::string> refs;
+    refs.swap(refs_);
+    std::sort(refs.begin(), refs.end());
+    depth_ = 0;
+    defer_ = false;
+    if (!expand_referenced(out.roots, "", refs)) return false;
+  }
   return true;
 }
 
@@ -123,9 +294,9 @@ bool Parser::materials(const Json& m, const std::string& file) {
   for (auto it = m.begin(); it != m.end(); ++it) {
     Color c;
     if (!read_color(*it, c))
-      return fail(file + ": material '" + it.key() + "': expected [r, g, b], [r, g, b, a] or " +
+      return fail(file + ": material '" + std::string(it.key()) + "': expected [r, g, b], [r, g, b, a] or " +
                   "\"#rrggbb\", got " + describe(*it));
-    scene_->materials[it.key()] = c;
+    scene_->materials[std::string(it.key())] = c;
   }
   return true;
 }
@@ -138,19 +309,21 @@ bool Parser::object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_i
     return fail(ctx.file + ": " + ctx.parent_path + ": objects nested deeper than " +
                 std::to_string(kMaxObjectDepth) + " levels");
   ++depth_;
-  bool ok = j.contains("prefab") ? prefab_instance(j, ctx, out, forced_id)
-                                 : plain_object(j, ctx, out, forced_id);
+  bool ok = !j.contains("prefab")         ? plain_object(j, ctx, out, forced_id)
+            : deferrable(j, ctx, defer_) ? deferred_instance(j, ctx, out)
+                                         : prefab_instance(j, ctx, out, forced_id);
   --depth_;
   return ok;
 }
 
 bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id) {
-  std::string where = ctx.parent_path.empty() ? "/" : ctx.parent_path;
-  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-    return fail(ctx.file + ": " + where + ": an object needs a \"name\" (a non-empty string)");
-  out.name = j["name"].get<std::string>();
+  auto where = [&] { return ctx.parent_path.empty() ? std::string("/") : ctx.parent_path; };
+  const Json& jn = j["name"];
+  if (!jn.is_string() || jn.str().empty())
+    return fail(ctx.file + ": " + where() + ": an object needs a \"name\" (a non-empty string)");
+  out.name = jn.str();
   if (out.name.find('/') != std::string::npos)
-    return fail(ctx.file + ": " + where + ": object name '" + out.name + "' must not hold '/'");
+    return fail(ctx.file + ": " + where() + ": object name '" + out.name + "' must not hold '/'");
   std::string path = object_path(ctx.parent_path, ctx.root_name.empty() ? out.name : ctx.root_name);
   if (std::string e = key_error(j, {"name", "tag", "active", "position", "euler", "scale",
                                     "components", "children",
@@ -158,51 +331,70 @@ bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int fo
       !e.empty())
     return fail(ctx.file + ": " + path + ": " + e);
   out.id = forced_id >= 0 ? forced_id : scene_->object_count++;
-  Ctx inner{ctx.file, ctx.scope, path, ""};
+  Ctx inner{ctx.file, ctx.scope, path, "", false, ctx.inactive};
   return patch_object(j, inner, path, false, out);
 }
 
 bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
-                          ObjectDesc& out) {
+                          ObjectDesc& out, bool values_only) {
   auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
-  if (is_patch && j.contains("name")) {
-    const Json& n = j["name"];
-    if (!n.is_string() || n.get<std::string>().empty() ||
-        n.get<std::string>().find('/') != std::string::npos)
+  // One walk over the keys; the values are then taken in a fixed order.
+  const Json *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
+             *euler = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string_view k = it.key();
+    const Json* v = &*it;
+    if (key_is(k, "name")) name = v;
+    else if (key_is(k, "tag")) tag = v;
+    else if (key_is(k, "active")) active = v;
+    else if (key_is(k, "position")) position = v;
+    else if (key_is(k, "euler")) euler = v;
+    else if (key_is(k, "scale")) scale = v;
+    else if (key_is(k, "components")) components = v;
+    else if (key_is(k, "children")) children = v;
+  }
+  if (is_patch && name) {
+    if (!name->is_string() || name->str().empty() ||
+        name->str().find('/') != std::string_view::npos)
       return bad("\"name\" must be a non-empty string without '/'");
-    out.name = n.get<std::string>();
+    out.name = name->str();
   }
-  if (j.contains("tag")) {
-    if (!j["tag"].is_string()) return bad("\"tag\" must be a string, got " + describe(j["tag"]));
-    out.tag = j["tag"].get<std::string>();
+  if (tag) {
+    if (!tag->is_string()) return bad("\"tag\" must be a string, got " + describe(*tag));
+    out.tag = tag->str();
   }
-  if (j.contains("active")) {
-    if (!j["active"].is_boolean())
-      return bad("\"active\" must be true or false, got " + describe(j["active"]));
-    out.active = j["active"].get<bool>();
+  if (active) {
+    if (!active->is_boolean())
+      return bad("\"active\" must be true or false, got " + describe(*active));
+    out.active = active->boolean();
   }
-  if (j.contains("position") && !read_vec3(j["position"], out.position))
-    return bad("\"position\" must be [x, y, z], got " + describe(j["position"]));
-  if (j.contains("euler") && !read_vec3(j["euler"], out.euler))
-    return bad("\"euler\" must be [x, y, z] in degrees, got " + describe(j["euler"]));
-  if (j.contains("scale")) {
+  if (position && !read_vec3(*position, out.position))
+    return bad("\"position\" must be [x, y, z], got " + describe(*position));
+  if (euler && !read_vec3(*euler, out.euler))
+    return bad("\"euler\" must be [x, y, z] in degrees, got " + describe(*euler));
+  if (scale) {
     float s;
-    if (read_float(j["scale"], s)) out.scale = {s, s, s};
-    else if (!read_vec3(j["scale"], out.scale))
-      return bad("\"scale\" must be [x, y, z] or one number, got " + describe(j["scale"]));
+    if (read_float(*scale, s)) out.scale = {s, s, s};
+    else if (!read_vec3(*scale, out.scale))
+      return bad("\"scale\" must be [x, y, z] or one number, got " + describe(*scale));
   }
-  if (j.contains("components")) {
-    const Json& cs = j["components"];
+  if (values_only) return true;
+  if (components) {
+    const Json& cs = *components;
     if (!cs.is_array()) return bad("\"components\" must be a list");
+    out.components.reserve(out.components.size() + cs.size());
     for (const Json& c : cs)
       if (!component(c, ctx, path, out, is_patch)) return false;
   }
-  if (j.contains("children")) {
-    const Json& ch = j["children"];
+  if (children) {
+    const Json& ch = *children;
     if (!ch.is_array()) return bad("\"children\" must be a list");
+    out.children.reserve(out.children.size() + ch.size());
     for (const Json& c : ch) {
       ObjectDesc child;
-      if (!object(c, Ctx{ctx.file, ctx.scope, path, ""}, child, -1)) return false;
+      if (!object(c, Ctx{ctx.file, ctx.scope, path, "", false, ctx.inactive || !out.active}, child,
+                  -1))
+        return false;
       out.children.push_back(std::move(child));
     }
   }
@@ -256,12 +448,18 @@ bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, Comp
   const std::string& cls = out.cls->name;
   if (!j.is_object())
     return fail(ctx.file + ": " + path + ": component " + cls + ": \"fields\" must be an object");
+  const std::string* file = nullptr;
+  out.fields.reserve(out.fields.size() + j.size());
   for (auto it = j.begin(); it != j.end(); ++it) {
-    std::string head = ctx.file + ": " + path + ": field '" + it.key() + "' of " + cls + ": ";
+    auto head = [&] {
+      return ctx.file + ": " + path + ": field '" + std::string(it.key()) + "' of " + cls + ": ";
+    };
     const FieldAccess* f = out.cls->field(it.key());
-    if (!f) return fail(head + "no such field");
-    if (std::string e = check_value(*f, *it); !e.empty()) return fail(head + e);
-    FieldValue v{f, *it, ctx.file, ctx.scope};
+    if (!f) return fail(head() + "no such field");
+    if (std::string e = check_value(*f, *it); !e.empty()) return fail(head() + e);
+    if (defer_ && !is_templates_field(*out.cls, *f)) note_references(*f, *it, ctx, path);
+    if (!file) file = file_name(ctx.file);
+    FieldValue v{f, &*it, file, ctx.scope};
     auto same = std::find_if(out.fields.begin(), out.fields.end(),
                              [f](const FieldValue& x) { return x.field == f; });
     if (same != out.fields.end()) *same = std::move(v);
@@ -274,7 +472,7 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
                        std::string& why) {
   auto it = cache_.find(rel);
   if (it != cache_.end()) {
-    out = it->second.get();
+    out = &it->second->root();
     return true;
   }
   std::string text;
@@ -283,9 +481,10 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
     return false;
   }
   files_read_.emplace_back(display, text);
-  auto j = std::make_unique<Json>();
-  if (!parse_json_text(text, display, *j, why)) return false;
-  out = j.get();
+  std::shared_ptr<const JsonDoc> j;
+  if (!parse_json_text(text, display, j, why)) return false;
+  out = &j->root();
+  scene_->docs.push_back(j);
   cache_.emplace(rel, std::move(j));
   return true;
 }
@@ -359,7 +558,7 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
   for (auto it = ov.begin(); it != ov.end(); ++it) {
     std::vector<size_t> chain;
     const ObjectDesc* cur = &out;
-    std::string key = it.key();
+    std::string key(it.key());
     std::string walked;
     size_t i = 0;
     while (i < key.size()) {

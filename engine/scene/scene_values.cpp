@@ -32,33 +32,17 @@ bool read_file(const std::string& path, std::string& out) {
   return ok;
 }
 
-bool parse_json_text(const std::string& text, const std::string& file, Json& out,
-                     std::string& err) {
-  try {
-    out = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    return true;
-  } catch (const Json::parse_error& e) {
-    size_t line = 1, col = 1;
-    size_t upto = e.byte > 0 ? std::min<size_t>(e.byte - 1, text.size()) : 0;
-    for (size_t i = 0; i < upto; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    std::string what = e.what();
-    // Keep the library's description, not its own numbering and position.
-    if (size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    if (what.rfind("parse error at line", 0) == 0)
-      if (size_t p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-    err = file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " +
-          what;
-  } catch (const std::exception& e) {
-    err = file + ": malformed JSON: " + e.what();
-  }
-  return false;
+bool files_unchanged(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string now;
+  for (const auto& [path, text] : files)
+    if (!read_file(path, now) || now != text) return false;
+  return true;
+}
+
+bool parse_json_text(const std::string& text, const std::string& file,
+                     std::shared_ptr<const JsonDoc>& out, std::string& err) {
+  out = JsonDoc::parse(text, file, err);
+  return out != nullptr;
 }
 
 // Print at most a little of a value, and never deeper than two levels: dumping a deeply nested
@@ -75,7 +59,7 @@ static void brief(const Json& v, int depth, std::string& out) {
     for (auto it = v.begin(); it != v.end() && out.size() <= 40; ++it) {
       if (!first) out += ",";
       first = false;
-      if (v.is_object()) out += Json(it.key()).dump() + ":";
+      if (v.is_object()) out += json_quote(it.key()) + ":";
       brief(*it, depth + 1, out);
     }
     out += v.is_array() ? ']' : '}';
@@ -147,7 +131,7 @@ bool read_color(const Json& v, Color& out) {
     return true;
   }
   if (!v.is_string()) return false;
-  const std::string& s = v.get_ref<const std::string&>();
+  std::string_view s = v.str();
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
@@ -177,11 +161,11 @@ std::string check_path(const std::string& p) {
   return {};
 }
 
-static std::string check_keys(const Json& v, std::initializer_list<const char*> keys) {
+static std::string check_keys(const Json& v, std::initializer_list<std::string_view> keys) {
   for (auto it = v.begin(); it != v.end(); ++it) {
     bool ok = false;
-    for (const char* k : keys) ok = ok || it.key() == k;
-    if (!ok) return "unknown key '" + it.key() + "'";
+    for (std::string_view k : keys) ok = ok || it.key() == k;
+    if (!ok) return "unknown key '" + std::string(it.key()) + "'";
   }
   return {};
 }

@@ -205,7 +205,11 @@ void GLPlayUI::build_level() {
     report(*this, std::string("the container of ") + m.templates_name + " is not set");
   } else {
     // Templates sit inactive in the scene; the copy is the live level.
-    if (engine::GameObject* copy = world().instantiate(*tmpl, m.container)) copy->set_active(true);
+    if (engine::GameObject* copy = world().instantiate(*tmpl, m.container))
+      copy->set_active(true);
+    else
+      report(*this, std::string(m.templates_name) + "[" + std::to_string(i) +
+                        "] could not be copied; no level is built");
   }
 
   if (!m.markers || m.markers->child_count() == 0) {

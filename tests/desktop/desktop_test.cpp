@@ -302,20 +302,44 @@ TEST_F(DesktopTest, TheCountDownIsHeardAndTheMasterVolumeScalesIt) {
 }
 
 TEST_F(DesktopTest, WhatTheMachineLacksIsOneClearLineNeverACrash) {
+  const std::string shot = path("after.png");
+  // The game goes on: the script's last frames are drawn and taken.
+  const std::string goes_on = "frames 3\nscreenshot " + shot + "\n";
   struct Case {
     const char* env;
+    std::string script;
     int status;
     const char* line;
   } cases[] = {
       // No OpenGL 3.3: nothing can be drawn, so the program stops cleanly.
-      {"MESA_GL_VERSION_OVERRIDE=3.0", 1, "no OpenGL 3.3 core context"},
+      {"MESA_GL_VERSION_OVERRIDE=3.0", "frames 3\n", 1, "no OpenGL 3.3 core context"},
       // No sound device: the game plays on without sound.
-      {"SDL_AUDIODRIVER=no-such-driver", 0, "playing without sound"},
+      {"SDL_AUDIODRIVER=no-such-driver", goes_on, 0, "playing without sound"},
+      // No font file: the text comes in ImGui's built-in font.
+      {"STUNTDRIVE_FONT=/nonexistent/font.ttf", goes_on, 0,
+       "the font /nonexistent/font.ttf cannot be read; the game's text uses the built-in font"},
+      // Minimised: the frames run on undrawn, and the picture is back once restored.
+      {"", "window minimise\nframes 20\nwindow restore\n" + goes_on, 0,
+       "the window is minimised; the game runs on without drawing"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(run("frames 3\n", c.env), c.status) << c.env << "\n" << report();
-    EXPECT_NE(err_.find(c.line), std::string::npos) << c.env << "\n" << report();
+    std::error_code ec;
+    fs::remove(shot, ec);
+    EXPECT_EQ(run(c.script, c.env), c.status) << c.env << "\n" << report();
+    const size_t at = err_.find(c.line);
+    EXPECT_NE(at, std::string::npos) << c.env << "\n" << report();
+    if (at != std::string::npos) {
+      EXPECT_EQ(err_.find(c.line, at + 1), std::string::npos) << "said twice\n" << report();
+    }
+    if (c.status == 0) {
+      EXPECT_TRUE(fs::exists(shot)) << c.env << "\n" << report();
+    }
   }
+}
+
+TEST_F(DesktopTest, AMinimisedWindowTakesNoScreenshot) {
+  EXPECT_EQ(run("window minimise\nframes 2\nscreenshot " + path("shot.png") + "\n"), 2) << report();
+  EXPECT_NE(out_.find("the window is minimised"), std::string::npos) << report();
 }
 
 TEST_F(DesktopTest, AScreenshotThatCannotBeWrittenIsAnErrorWithItsPath) {

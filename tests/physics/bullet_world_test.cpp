@@ -36,11 +36,7 @@ struct Scene {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(shapes.back().get());
     o->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
-    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                         (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    o->forceActivationState(ISLAND_SLEEPING);
-    s.world->addCollisionObject(o.get(), trigger ? bullet::kTrigger : bullet::kStatic,
-                                trigger ? bullet::kMaskTrigger : bullet::kMaskStatic);
+    bullet::add_fixed(*s.world, *o, trigger);
     objects.push_back(std::move(o));
     return objects.back().get();
   }

@@ -3,6 +3,7 @@
 // player sees it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/world.h"
@@ -100,8 +101,55 @@ TEST_F(Snapshot, ShapesSharingShapeAndColourAreOneInstancedBatch) {
   EXPECT_EQ(s.opaque_batches, 2);
   EXPECT_EQ(s.transparent_batches, 2);
   EXPECT_LT(s.draw_calls_3d(), 10);
-  for (const auto& b : s.batches)
-    if (!b.models.empty()) EXPECT_EQ(b.transparent, b.color.a < 1) << int(b.shape);
+  for (const auto& b : s.batches) {
+    if (!b.models.empty()) {
+      EXPECT_EQ(b.transparent, b.color.a < 1) << int(b.shape);
+    }
+  }
+}
+
+TEST_F(Snapshot, BlendedShapesAreDrawnFarthestFirstInRunsOfOneBatch) {
+  engine::Materials::declare("snap_smoke", {0.3f, 0.3f, 0.3f, 0.5f});
+  camera("Camera", {0, 2, 0}, 0);
+  // Glass, smoke, glass from near to far: three runs, the far glass first.
+  shape("Near glass", {0, 0, 10}, "sphere", "snap_glass");
+  shape("Smoke", {0, 0, 20}, "sphere", "snap_smoke");
+  shape("Far glass", {0, 0, 30}, "sphere", "snap_glass");
+  shape("Farther glass", {0, 0, 40}, "sphere", "snap_glass");
+  extract();
+  ASSERT_EQ(s.transparent_runs.size(), 3u);
+  const auto z_of = [&](const engine::TransparentRun& r, uint32_t k) {
+    return s.batches[r.batch].models[r.first + k].at(2, 3);
+  };
+  EXPECT_EQ(s.transparent_runs[0].count, 2u);
+  EXPECT_FLOAT_EQ(z_of(s.transparent_runs[0], 0), 40);
+  EXPECT_FLOAT_EQ(z_of(s.transparent_runs[0], 1), 30);
+  EXPECT_FLOAT_EQ(z_of(s.transparent_runs[1], 0), 20);
+  EXPECT_FLOAT_EQ(z_of(s.transparent_runs[2], 0), 10);
+  EXPECT_EQ(s.transparent_runs[0].batch, s.transparent_runs[2].batch);
+}
+
+TEST_F(Snapshot, AMirroredShapeIsDrawnTheRightWayOutAndCastersBoundTheShadowMap) {
+  camera("Camera", {0, 5, -20}, 0);
+  GameObject* mirrored = shape("Mirrored", {2, 1, 0});
+  mirrored->set_local_scale({-2, 1, 1});
+  extract(2);
+  ASSERT_EQ(instances(), 1u);
+  const engine::Mat4& m = s.batches[0].models[0];
+  const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(2, 1) * m.at(1, 2)) -
+                    m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(2, 0) * m.at(1, 2)) +
+                    m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(2, 0) * m.at(1, 1));
+  EXPECT_GT(det, 0) << "front faces would face inwards";
+  EXPECT_FLOAT_EQ(std::fabs(m.at(0, 0)), 2);  // the same shape, flipped back in x
+  // The one caster's box in the sun's view: a small part of the map, inside it.
+  ASSERT_EQ(s.batches[0].casters, 1u);
+  EXPECT_LT(s.caster_bounds[0], s.caster_bounds[2]);
+  EXPECT_LT(s.caster_bounds[1], s.caster_bounds[3]);
+  EXPECT_LT(s.caster_bounds[2] - s.caster_bounds[0], 0.2f);
+  EXPECT_GE(s.caster_bounds[0], -1);
+  EXPECT_LE(s.caster_bounds[3], 1);
+  extract(0);
+  EXPECT_GT(s.caster_bounds[0], s.caster_bounds[2]) << "no shadows, no casters";
 }
 
 TEST_F(Snapshot, WhatIsBehindTheCameraHiddenOrPastTheDrawDistanceIsNotDrawn) {

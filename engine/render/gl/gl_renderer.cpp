@@ -14,8 +14,10 @@ namespace engine {
 namespace {
 
 // Faces are flat, so the sun's light is worked out per vertex; a fragment pays for its shadow
-// lookup and its fog only (a software renderer's frame time is mostly fragments).
-const char* kMeshVs = R"(#version 330 core
+// lookup and its fog only (a software renderer's frame time is mostly fragments). The fragment
+// shader comes in variants (no shadows, one lookup, four lookups): a software renderer runs
+// both sides of a branch, so what a pixel does not need is left out of its program.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in mat4 a_model;
@@ -25,8 +27,10 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_eye;
 uniform vec2 u_fog;
 out float v_lit;
-out float v_fog_depth;
+out float v_fog;
+#if SHADOW_TAPS > 0
 out vec3 v_light;
+#endif
 void main() {
   vec4 w = a_model * vec4(a_pos, 1.0);
   // The model is a rotation times a scale: dividing by the squared scales gives the normal
@@ -37,30 +41,35 @@ void main() {
   // Closed shapes: a face seen from behind is lit as seen from the front.
   if (dot(n, u_eye - w.xyz) < 0.0) n = -n;
   v_lit = max(dot(n, -u_sun_dir), 0.0);
+#if SHADOW_TAPS > 0
   v_light = (u_light_view_proj * w).xyz * 0.5 + 0.5;
+#endif
   gl_Position = u_view_proj * w;
-  v_fog_depth = gl_Position.w;
+  // The fog's share grows with the eye distance, which is linear across a face.
+  v_fog = (gl_Position.w - u_fog.x) / (u_fog.y - u_fog.x);
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+const char* kMeshFs = R"(
 in float v_lit;
-in float v_fog_depth;
+in float v_fog;
+#if SHADOW_TAPS > 0
 in vec3 v_light;
+uniform sampler2DShadow u_shadow_map;
+#endif
 uniform vec4 u_color;
 uniform vec3 u_sun;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_color;
-uniform vec2 u_fog;
-uniform int u_shadows;
-uniform sampler2DShadow u_shadow_map;
 out vec4 frag;
 void main() {
-  float shadow = 1.0;
-  if (u_shadows != 0 && v_lit > 0.0)
-    shadow = 0.35 + 0.65 * texture(u_shadow_map, vec3(v_light.xy, v_light.z - 0.0015));
-  vec3 c = u_color.rgb * (u_ambient + u_sun * (v_lit * shadow));
-  float f = clamp((v_fog_depth - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+#if SHADOW_TAPS > 0
+  float lit = v_lit * (0.35 + 0.65 * texture(u_shadow_map, vec3(v_light.xy, v_light.z - 0.0015)));
+#else
+  float lit = v_lit;
+#endif
+  vec3 c = u_color.rgb * (u_ambient + u_sun * lit);
+  float f = clamp(v_fog, 0.0, 1.0);
   frag = vec4(mix(c, u_fog_color, f * f), u_color.a);
 }
 )";
@@ -76,30 +85,29 @@ const char* kDepthFs = R"(#version 330 core
 void main() {}
 )";
 
+// The sky: a grid over the part of the picture above the horizon, its gradient worked out per
+// vertex (a pixel only passes its colour on); below the horizon the clear colour already is
+// the horizon's.
 const char* kSkyVs = R"(#version 330 core
-out vec2 v_ndc;
+layout(location = 0) in vec2 a_ndc;
+layout(location = 1) in vec3 a_color;
+out vec3 v_color;
 void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  v_ndc = p;
-  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
+  v_color = a_color;
+  gl_Position = vec4(a_ndc, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 v_ndc;
-uniform vec3 u_forward;
-uniform vec3 u_right;
-uniform vec3 u_up;
-uniform vec2 u_tan;  // tan(fov / 2) * aspect, tan(fov / 2)
-uniform vec3 u_top;
-uniform vec3 u_horizon;
+in vec3 v_color;
 out vec4 frag;
-void main() {
-  vec3 d = normalize(u_forward + v_ndc.x * u_tan.x * u_right + v_ndc.y * u_tan.y * u_up);
-  float t = smoothstep(0.0, 0.22, d.y);  // kSkyGradientTop
-  frag = vec4(mix(u_horizon, u_top, t), 1.0);
-}
+void main() { frag = vec4(v_color, 1.0); }
 )";
+
+// The mesh program with SHADOW_TAPS 0, 1 or 4.
+std::string mesh_source(const char* body, int taps) {
+  return "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) + "\n" + body;
+}
 
 GLuint compile(GLenum type, const char* src, std::string& error) {
   GLuint s = glCreateShader(type);
@@ -153,6 +161,19 @@ void quad(std::vector<Vertex>& v, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
 }
 void tri(std::vector<Vertex>& v, Vec3 a, Vec3 b, Vec3 c, Vec3 n) {
   for (Vec3 q : {a, b, c}) v.push_back({{q.x, q.y, q.z}, {n.x, n.y, n.z}});
+}
+
+// Turn every triangle so that it winds counter-clockwise seen from outside (where its normals
+// point): the renderer skips the faces that look away from the eye.
+std::vector<Vertex> outward(std::vector<Vertex> v) {
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    Vec3 a{v[i].p[0], v[i].p[1], v[i].p[2]}, b{v[i + 1].p[0], v[i + 1].p[1], v[i + 1].p[2]},
+        c{v[i + 2].p[0], v[i + 2].p[1], v[i + 2].p[2]};
+    Vec3 n{v[i].n[0] + v[i + 1].n[0] + v[i + 2].n[0], v[i].n[1] + v[i + 1].n[1] + v[i + 2].n[1],
+           v[i].n[2] + v[i + 1].n[2] + v[i + 2].n[2]};
+    if (dot(cross(b - a, c - a), n) < 0) std::swap(v[i + 1], v[i + 2]);
+  }
+  return v;
 }
 
 // Unit shapes centred on the origin, as the physics and the content place them.
@@ -215,42 +236,58 @@ std::vector<Vertex> make_sphere() {
   return v;
 }
 
-// The gradient of kSkyFs is the sky colour once a view direction rises this high.
+// The sky grid's cells across and up the picture (rows of 20 pixels at 720).
+constexpr int kSkyColumns = 12, kSkyRows = 36;
+// The gradient reaches the sky colour once a view direction rises this high.
 constexpr float kSkyGradientTop = 0.22f;
 
-// Return how many rows from the bottom of the picture can show the sky's gradient: every row
-// above them looks higher than kSkyGradientTop at both of its ends. A camera rolled sideways
-// gets the whole picture.
-int sky_rows(const FrameSnapshot& s, Vec3 fwd, Vec3 right, Vec3 up, float tx, float ty) {
-  if (std::fabs(right.y) > 0.02f) return s.height;
-  auto rises = [&](float ndc_y) {
-    for (float x : {-1.0f, 1.0f}) {
-      Vec3 d = (fwd + right * (x * tx) + up * (ndc_y * ty)).normalized();
-      if (d.y < kSkyGradientTop) return false;
+struct SkyVertex {
+  float x, y, r, g, b;
+};
+
+// Fill the sky's triangles: the grid cells with a corner above the horizon, coloured from the
+// horizon's colour to the sky's by the height of the view direction through each corner.
+void sky_grid(const FrameSnapshot& s, Vec3 fwd, Vec3 right, Vec3 up, float tx, float ty,
+              std::vector<SkyVertex>& out) {
+  out.clear();
+  SkyVertex grid[kSkyRows + 1][kSkyColumns + 1];
+  bool above[kSkyRows + 1][kSkyColumns + 1];
+  for (int j = 0; j <= kSkyRows; ++j)
+    for (int i = 0; i <= kSkyColumns; ++i) {
+      const float x = -1 + 2.0f * i / kSkyColumns, y = -1 + 2.0f * j / kSkyRows;
+      const Vec3 d = (fwd + right * (x * tx) + up * (y * ty)).normalized();
+      const float t = std::clamp(d.y / kSkyGradientTop, 0.0f, 1.0f);
+      const float k = t * t * (3 - 2 * t);  // smoothstep
+      grid[j][i] = {x, y, s.sky_horizon.r + (s.sky_top.r - s.sky_horizon.r) * k,
+                    s.sky_horizon.g + (s.sky_top.g - s.sky_horizon.g) * k,
+                    s.sky_horizon.b + (s.sky_top.b - s.sky_horizon.b) * k};
+      above[j][i] = d.y > 0;
     }
-    return true;
-  };
-  if (rises(-1)) return 0;
-  if (!rises(1)) return s.height;
-  float lo = -1, hi = 1;  // lo does not rise, hi does
-  for (int i = 0; i < 20; ++i) {
-    float mid = (lo + hi) * 0.5f;
-    (rises(mid) ? hi : lo) = mid;
-  }
-  return std::min(s.height, static_cast<int>(std::ceil((hi * 0.5f + 0.5f) * s.height)) + 1);
+  for (int j = 0; j < kSkyRows; ++j)
+    for (int i = 0; i < kSkyColumns; ++i) {
+      if (!above[j][i] && !above[j][i + 1] && !above[j + 1][i] && !above[j + 1][i + 1]) continue;
+      const SkyVertex &a = grid[j][i], &b = grid[j][i + 1], &c = grid[j + 1][i + 1],
+                      &d = grid[j + 1][i];
+      for (const SkyVertex* v : {&a, &b, &c, &a, &c, &d}) out.push_back(*v);
+    }
 }
 
 }  // namespace
 
 struct GlRenderer::Impl {
-  GLuint mesh_prog = 0, depth_prog = 0, sky_prog = 0;
+  // Mesh programs by shadow lookups: none, one, four.
+  static constexpr int kTapVariants = 3;
+  GLuint mesh_prog[kTapVariants] = {}, depth_prog = 0, sky_prog = 0;
   GLuint vao[kShapeCount] = {}, vbo[kShapeCount] = {};
   GLsizei counts[kShapeCount] = {};
   GLuint instances = 0;
   GLsizeiptr instance_capacity = 0;
-  GLuint sky_vao = 0;
+  GLuint sky_vao = 0, sky_vbo = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
   int shadow_size = 0;
+  // The shadow map's texels outside this rectangle (x0, y0, x1, y1; x0 >= x1 when empty) are
+  // cleared; a frame clears what the last one drew and draws only inside its own casters'.
+  int shadow_dirty[4] = {0, 0, 0, 0};
   std::vector<float> upload;
   std::vector<GLintptr> batch_offsets;
 
@@ -269,8 +306,6 @@ struct GlRenderer::Impl {
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Outside the sun's box nothing is in shadow: the border reads as the far plane.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
@@ -290,8 +325,21 @@ struct GlRenderer::Impl {
       shadow_tex = shadow_fbo = 0;
       shadow_size = 0;
       shadow_failed = true;
+    } else {
+      // A new map is cleared whole once; from then on only what casters wrote.
+      glDepthMask(GL_TRUE);
+      glClear(GL_DEPTH_BUFFER_BIT);
     }
+    for (int& d : shadow_dirty) d = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  // Four lookups blend the four nearest texels' answers; one takes the nearest texel's.
+  void set_shadow_filter(int taps) {
+    const GLint f = taps >= 4 ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, shadow_tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
   }
 
   void point_instances(Shape shape, GLintptr offset) {
@@ -304,20 +352,96 @@ struct GlRenderer::Impl {
       glVertexAttribDivisor(2 + i, 1);
     }
   }
+
+  void draw_instances(Shape shape, GLintptr offset, size_t count) {
+    point_instances(shape, offset);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, counts[static_cast<int>(shape)],
+                          static_cast<GLsizei>(count));
+  }
+
+  // The shadow map: clear what the last frame drew and the casters' rectangle, then draw the
+  // casters there. Return the draw calls.
+  int draw_shadows(const FrameSnapshot& s) {
+    int calls = 0;
+    const int size = shadow_size;
+    auto texel = [&](float clip, bool up) {
+      const float t = (clip * 0.5f + 0.5f) * size;
+      return std::clamp(static_cast<int>(up ? std::ceil(t) + 2 : std::floor(t) - 2), 0, size);
+    };
+    int rect[4] = {texel(s.caster_bounds[0], false), texel(s.caster_bounds[1], false),
+                   texel(s.caster_bounds[2], true), texel(s.caster_bounds[3], true)};
+    const bool casters = rect[0] < rect[2] && rect[1] < rect[3];
+    if (!casters) rect[0] = rect[1] = rect[2] = rect[3] = 0;
+    int clear[4];
+    const bool was = shadow_dirty[0] < shadow_dirty[2] && shadow_dirty[1] < shadow_dirty[3];
+    if (was && casters) {
+      clear[0] = std::min(rect[0], shadow_dirty[0]);
+      clear[1] = std::min(rect[1], shadow_dirty[1]);
+      clear[2] = std::max(rect[2], shadow_dirty[2]);
+      clear[3] = std::max(rect[3], shadow_dirty[3]);
+    } else {
+      std::copy_n(was ? shadow_dirty : rect, 4, clear);
+    }
+    std::copy_n(rect, 4, shadow_dirty);
+    if (clear[0] >= clear[2] || clear[1] >= clear[3]) return 0;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glViewport(0, 0, size, size);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clear[0], clear[1], clear[2] - clear[0], clear[3] - clear[1]);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (casters) {
+      glScissor(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LESS);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(2.0f, 4.0f);
+      glUseProgram(depth_prog);
+      glUniformMatrix4fv(loc(depth_prog, "u_light_view_proj"), 1, GL_FALSE, s.light_view_proj.m);
+      for (size_t i = 0; i < s.batches.size(); ++i) {
+        const InstanceBatch& b = s.batches[i];
+        if (b.casters == 0 || b.transparent) continue;
+        draw_instances(b.shape, batch_offsets[i], b.casters);
+        ++calls;
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return calls;
+  }
+
+  // The sky above the horizon, before the world (no depth: the world's pixels replace it).
+  std::vector<SkyVertex> sky;
+  void draw_sky(const FrameSnapshot& s, Vec3 fwd) {
+    const float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
+    const float t = std::tan(s.fov * kDegToRad * 0.5f);
+    const Vec3 right = s.eye_rotation * Vec3{1, 0, 0}, up = s.eye_rotation * Vec3{0, 1, 0};
+    sky_grid(s, fwd, right, up, t * aspect, t, sky);
+    if (sky.empty()) return;
+    glUseProgram(sky_prog);
+    glBindVertexArray(sky_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, sky_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky.size() * sizeof(SkyVertex)),
+                 sky.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sky.size()));
+  }
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
   Impl& m = *impl_;
-  if (!m.mesh_prog) return;
-  glDeleteProgram(m.mesh_prog);
+  if (!m.depth_prog) return;
+  for (GLuint p : m.mesh_prog) glDeleteProgram(p);
   glDeleteProgram(m.depth_prog);
   glDeleteProgram(m.sky_prog);
   glDeleteVertexArrays(kShapeCount, m.vao);
   glDeleteBuffers(kShapeCount, m.vbo);
   glDeleteBuffers(1, &m.instances);
   glDeleteVertexArrays(1, &m.sky_vao);
+  glDeleteBuffers(1, &m.sky_vbo);
   m.ensure_shadow_map(0);
 }
 
@@ -334,14 +458,19 @@ bool GlRenderer::init(std::string& error) {
     return false;
   }
   Impl& m = *impl_;
-  if (!(m.mesh_prog = link(kMeshVs, kMeshFs, error))) return false;
+  const int taps[Impl::kTapVariants] = {0, 1, 4};
+  for (int i = 0; i < Impl::kTapVariants; ++i) {
+    const std::string vs = mesh_source(kMeshVs, taps[i]), fs = mesh_source(kMeshFs, taps[i]);
+    if (!(m.mesh_prog[i] = link(vs.c_str(), fs.c_str(), error))) return false;
+  }
   if (!(m.depth_prog = link(kDepthVs, kDepthFs, error))) return false;
   if (!(m.sky_prog = link(kSkyVs, kSkyFs, error))) return false;
   glGenVertexArrays(kShapeCount, m.vao);
   glGenBuffers(kShapeCount, m.vbo);
   glGenBuffers(1, &m.instances);
-  const std::vector<Vertex> shapes[kShapeCount] = {make_box(), make_wedge(), make_cylinder(),
-                                                   make_sphere()};
+  const std::vector<Vertex> shapes[kShapeCount] = {outward(make_box()), outward(make_wedge()),
+                                                   outward(make_cylinder()),
+                                                   outward(make_sphere())};
   for (int i = 0; i < kShapeCount; ++i) {
     glBindVertexArray(m.vao[i]);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo[i]);
@@ -355,6 +484,14 @@ bool GlRenderer::init(std::string& error) {
     m.counts[i] = static_cast<GLsizei>(shapes[i].size());
   }
   glGenVertexArrays(1, &m.sky_vao);
+  glGenBuffers(1, &m.sky_vbo);
+  glBindVertexArray(m.sky_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.sky_vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                        reinterpret_cast<const void*>(sizeof(float) * 2));
   glBindVertexArray(0);
   return true;
 }
@@ -362,6 +499,7 @@ bool GlRenderer::init(std::string& error) {
 void GlRenderer::draw(const FrameSnapshot& s) {
   Impl& m = *impl_;
   int calls = 0;
+  glDisable(GL_SCISSOR_TEST);
 
   // Every instance matrix in one upload; each batch points at its slice.
   m.upload.clear();
@@ -372,114 +510,86 @@ void GlRenderer::draw(const FrameSnapshot& s) {
   }
   glBindBuffer(GL_ARRAY_BUFFER, m.instances);
   GLsizeiptr bytes = static_cast<GLsizeiptr>(m.upload.size() * sizeof(float));
-  if (bytes > m.instance_capacity) {
-    m.instance_capacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, m.instance_capacity, nullptr, GL_STREAM_DRAW);
-  } else {
-    glBufferData(GL_ARRAY_BUFFER, m.instance_capacity, nullptr, GL_STREAM_DRAW);  // orphan
-  }
+  if (bytes > m.instance_capacity) m.instance_capacity = bytes * 2;
+  glBufferData(GL_ARRAY_BUFFER, m.instance_capacity, nullptr, GL_STREAM_DRAW);  // orphan
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m.upload.data());
 
   const Vec3 fwd = s.eye_rotation * Vec3{0, 0, 1};
   const Vec3 sun = s.sun_dir.normalized();
-  const Mat4& light_vp = s.light_view_proj;
 
-  glDisable(GL_CULL_FACE);
+  // The view matrices mirror the game's left-handed world, so outward faces wind clockwise
+  // on screen. Front faces only: a closed shape's far side is never shaded.
+  glFrontFace(GL_CW);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
   m.ensure_shadow_map(s.shadow_size);
   const bool shadows = m.shadow_size > 0 && s.shadow_size > 0;
-  if (shadows) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m.shadow_fbo);
-    glViewport(0, 0, m.shadow_size, m.shadow_size);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(m.depth_prog);
-    glUniformMatrix4fv(m.loc(m.depth_prog, "u_light_view_proj"), 1, GL_FALSE, light_vp.m);
-    for (size_t i = 0; i < s.batches.size(); ++i) {
-      const InstanceBatch& b = s.batches[i];
-      if (b.casters == 0 || b.transparent) continue;
-      m.point_instances(b.shape, m.batch_offsets[i]);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, m.counts[static_cast<int>(b.shape)],
-                            static_cast<GLsizei>(b.casters));
-      ++calls;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  if (shadows) calls += m.draw_shadows(s);
 
   glViewport(0, 0, s.width, s.height);
-  glClearColor(s.sky_top.r, s.sky_top.g, s.sky_top.b, 1);
+  glClearColor(s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b, 1);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-  // The world: opaque batches, then transparent ones blended over them.
+  // The sky first: above the horizon, where the world mostly leaves it open.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  m.draw_sky(s, fwd);
+  ++calls;
+  glEnable(GL_CULL_FACE);
+
+  // The world: opaque batches, then transparent ones blended over them back to front.
   glEnable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
   glDepthFunc(GL_LESS);
-  glUseProgram(m.mesh_prog);
+  const int variant = !shadows ? 0 : (s.shadow_taps >= 4 ? 2 : 1);
+  const GLuint p = m.mesh_prog[variant];
+  glUseProgram(p);
   const Mat4 vp = s.proj * s.view;
-  GLuint p = m.mesh_prog;
   glUniformMatrix4fv(m.loc(p, "u_view_proj"), 1, GL_FALSE, vp.m);
-  glUniformMatrix4fv(m.loc(p, "u_light_view_proj"), 1, GL_FALSE, light_vp.m);
+  glUniformMatrix4fv(m.loc(p, "u_light_view_proj"), 1, GL_FALSE, s.light_view_proj.m);
   glUniform3f(m.loc(p, "u_sun_dir"), sun.x, sun.y, sun.z);
   glUniform3f(m.loc(p, "u_sun"), s.sun.r, s.sun.g, s.sun.b);
   glUniform3f(m.loc(p, "u_ambient"), s.ambient.r, s.ambient.g, s.ambient.b);
   glUniform3f(m.loc(p, "u_eye"), s.eye.x, s.eye.y, s.eye.z);
   glUniform3f(m.loc(p, "u_fog_color"), s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b);
-  glUniform2f(m.loc(p, "u_fog"), s.fog_start, s.fog_end);
-  glUniform1i(m.loc(p, "u_shadows"), shadows ? 1 : 0);
-  glUniform1i(m.loc(p, "u_shadow_map"), 0);
+  glUniform2f(m.loc(p, "u_fog"), s.fog_start, std::max(s.fog_end, s.fog_start + 1e-3f));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadows ? m.shadow_tex : 0);
+  if (shadows) {
+    m.set_shadow_filter(s.shadow_taps);
+    glUniform1i(m.loc(p, "u_shadow_map"), 0);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   const GLint color_loc = m.loc(p, "u_color");
-  for (int pass = 0; pass < 2; ++pass) {
-    const bool transparent = pass == 1;
-    if (transparent) {
-      // Sky: a gradient from the horizon to the sky colour, at the far plane after the opaque
-      // world, so only the pixels the world left open pay for it.
-      glDepthFunc(GL_LEQUAL);
-      glDepthMask(GL_FALSE);
-      glUseProgram(m.sky_prog);
-      const float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
-      const float t = std::tan(s.fov * kDegToRad * 0.5f);
-      Vec3 right = s.eye_rotation * Vec3{1, 0, 0}, up = s.eye_rotation * Vec3{0, 1, 0};
-      glUniform3f(m.loc(m.sky_prog, "u_forward"), fwd.x, fwd.y, fwd.z);
-      glUniform3f(m.loc(m.sky_prog, "u_right"), right.x, right.y, right.z);
-      glUniform3f(m.loc(m.sky_prog, "u_up"), up.x, up.y, up.z);
-      glUniform2f(m.loc(m.sky_prog, "u_tan"), t * aspect, t);
-      glUniform3f(m.loc(m.sky_prog, "u_top"), s.sky_top.r, s.sky_top.g, s.sky_top.b);
-      glUniform3f(m.loc(m.sky_prog, "u_horizon"), s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b);
-      glBindVertexArray(m.sky_vao);
-      // Above the rows where the gradient reaches the sky colour the clear colour already is
-      // the sky: only the band below pays for the gradient.
-      const int rows = sky_rows(s, fwd, right, up, t * aspect, t);
-      if (rows < s.height) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, s.width, rows);
-      }
-      if (rows > 0) glDrawArrays(GL_TRIANGLES, 0, 3);
-      glDisable(GL_SCISSOR_TEST);
-      ++calls;
-      glDepthFunc(GL_LESS);
-      glUseProgram(m.mesh_prog);
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-    }
-    for (size_t i = 0; i < s.batches.size(); ++i) {
-      const InstanceBatch& b = s.batches[i];
-      if (b.models.empty() || b.transparent != transparent) continue;
+  for (size_t i = 0; i < s.batches.size(); ++i) {
+    const InstanceBatch& b = s.batches[i];
+    if (b.models.empty() || b.transparent) continue;
+    glUniform4f(color_loc, b.color.r, b.color.g, b.color.b, b.color.a);
+    m.draw_instances(b.shape, m.batch_offsets[i], b.models.size());
+    ++calls;
+  }
+  if (!s.transparent_runs.empty()) {
+    // Both faces of a blended shape show (its far side through its near one).
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const TransparentRun& r : s.transparent_runs) {
+      if (r.batch >= s.batches.size()) continue;
+      const InstanceBatch& b = s.batches[r.batch];
+      if (r.first + r.count > b.models.size()) continue;
       glUniform4f(color_loc, b.color.r, b.color.g, b.color.b, b.color.a);
-      m.point_instances(b.shape, m.batch_offsets[i]);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, m.counts[static_cast<int>(b.shape)],
-                            static_cast<GLsizei>(b.models.size()));
+      m.draw_instances(b.shape, m.batch_offsets[r.batch] + GLintptr(r.first) * 16 * sizeof(float),
+                       r.count);
       ++calls;
     }
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -224,6 +224,7 @@ void text(ImDrawList& l, const UiCommand& u, ImFont* font) {
 
 void draw_ui(const FrameSnapshot& s, ImDrawList& list, ImFont* font) {
   for (const UiCommand& u : s.ui) {
+    if (u.depth >= 0) continue;  // a world text: draw_world_texts
     switch (u.kind) {
       case UiCommand::Kind::Image:
         image(list, u, s.ui_scale, static_cast<float>(s.width), static_cast<float>(s.height));
@@ -232,6 +233,16 @@ void draw_ui(const FrameSnapshot& s, ImDrawList& list, ImFont* font) {
       case UiCommand::Kind::SpeedLines: speed_lines(list, u); break;
       case UiCommand::Kind::Text: text(list, u, font); break;
     }
+  }
+}
+
+void draw_world_texts(const FrameSnapshot& s, ImDrawList& list, ImFont* font,
+                      std::vector<float>& depth) {
+  depth.clear();
+  for (const UiCommand& u : s.ui) {
+    if (u.depth < 0 || u.kind != UiCommand::Kind::Text) continue;
+    text(list, u, font);
+    depth.resize(static_cast<size_t>(list.VtxBuffer.Size), u.depth);
   }
 }
 

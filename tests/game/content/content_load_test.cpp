@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <vector>
+#include <unistd.h>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -176,6 +177,10 @@ TEST_F(ContentTest, EverySceneLoadsAndRunsWithoutMissingReferences) {
     EXPECT_NE(std::find(scenes.begin(), scenes.end(), rel), scenes.end()) << rel;
   for (const std::string& rel : scenes) {
     SCOPED_TRACE(rel);
+    // Every file the scene includes is checked, also the templates a load builds only when the
+    // game first uses them.
+    std::string check;
+    EXPECT_TRUE(engine::validate_scene_file(kContent + "/" + rel, kContent, check)) << check;
     engine::World w;
     engine::register_scene_files(w, kContent);
     size_t mark = engine::Log::instance().lines().size();
@@ -419,6 +424,44 @@ TEST_F(ContentTest, CarsCarryTheirPartsAndLookDistinct) {
     looks.insert({c.r, c.g, c.b, box->size.x, box->size.y, box->size.z});
   }
   EXPECT_EQ(looks.size(), 19u) << "every car has a look of its own";
+}
+
+// A level template is read only when its level is played: a level file broken on disk costs
+// that level alone, with the reason in the log, and the others still play.
+TEST_F(ContentTest, ABrokenLevelFileCostsOnlyItsLevel) {
+  fs::path dir = fs::temp_directory_path() / ("stunt_broken_level_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::copy(kContent, dir, fs::copy_options::recursive);
+  {
+    std::ifstream in(dir / "levels/stunts_02.json", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(dir / "levels/stunts_02.json", std::ios::binary | std::ios::trunc)
+        << text.substr(0, text.size() / 2);
+  }
+  engine::World w;
+  engine::register_scene_files(w, dir.string());
+  auto log_has = [](const std::string& a, const std::string& b) {
+    for (const std::string& l : engine::Log::instance().lines())
+      if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) return true;
+    return false;
+  };
+  for (int level : {1, 0}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    w.prefs().set_int("modeset", 0);
+    w.prefs().set_int("level_number1", level);
+    std::string err;
+    ASSERT_TRUE(w.load_scene_now("GameMode", &err)) << err;
+    for (int i = 0; i < 60; ++i) w.frame(kFrame);
+    if (level == 1) {
+      EXPECT_TRUE(log_has("stunts_02.json:", "malformed JSON"));
+      EXPECT_TRUE(log_has("levels[1] could not be copied", "no level is built"));
+      EXPECT_EQ(w.find("Car Pos"), nullptr);
+    } else {
+      EXPECT_NE(w.find("Car Pos"), nullptr);
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(ContentTest, IntroAlwaysShowsACameraAndEndsOnTheChaseCamera) {

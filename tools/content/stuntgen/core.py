@@ -111,10 +111,13 @@ class Prefab(Obj):
     """
 
     def __init__(self, file, template, name=None, tag=None, active=None, pos=None, euler=None,
-                 scale=None):
+                 scale=None, named=False):
         super().__init__(name or template.name, tag=tag, active=True, pos=pos, euler=euler,
                          scale=scale)
         self.file = file
+        # Write the name even when it is the prefab's own: the loader then knows the instance
+        # without reading its file, and an inactive one is built only when first used.
+        self.named = named
         self.template = template
         self.active_override = active
         self.patches = []     # [(class, fields, index or None)]
@@ -296,7 +299,7 @@ def _object(o, file_root, scope):
 
 def _instance(p, file_root, scope):
     out = {"prefab": p.file}
-    if p.name != p.template.name:
+    if p.name != p.template.name or p.named:
         out["name"] = p.name
     if p.tag:
         out["tag"] = p.tag

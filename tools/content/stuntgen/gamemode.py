@@ -455,8 +455,9 @@ def build(write_prefab):
             path = LEVEL_FILES[mode] % (idx + 1)
             write_prefab(path, root)
             # Kept active under the inactive holder: a copy made into a container is live at
-            # once, while the template itself never wakes.
-            inst = holder.add(Prefab(path, root))
+            # once, while the template itself never wakes. Named, so that only the level that
+            # is played is ever read and built.
+            inst = holder.add(Prefab(path, root, named=True))
             insts.append(inst)
             cp = root.find("Car Pos").pos
             m = marker_sets[mode].child("Start %d" % (idx + 1),
