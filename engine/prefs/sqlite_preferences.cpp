@@ -102,6 +102,7 @@ void SqlitePreferences::set_string(std::string_view key, std::string_view v) {
 }
 
 void SqlitePreferences::write(std::string_view key, Value v) {
+  changed();
   auto it = mirror_.find(key);
   if (it == mirror_.end())
     it = mirror_.emplace(std::string(key), std::move(v)).first;
@@ -123,6 +124,7 @@ void SqlitePreferences::write(std::string_view key, Value v) {
 }
 
 void SqlitePreferences::clear() {
+  changed();
   mirror_.clear();
   unsaved_.clear();
   clear_unsaved_ = true;
@@ -209,6 +211,7 @@ void SqlitePreferences::report_failure(std::string_view what) {
 // ---- opening ----
 
 void SqlitePreferences::open() {
+  changed();  // the file's values join the ones in memory
   std::string why;
   OpenResult r = try_open(why);
   if (r == OpenResult::kBadFile) {

@@ -69,7 +69,7 @@ void GCParkingbarScrip::update() {
   // The time-trial clock stops once the run has ended (finish or failure): out of time during
   // the celebration it would fail a completed run.
   GLPlayUI* ui = gameplay::alive(GLPlayUI::inst);
-  if (keys::timetrail.get(world().prefs()) == 1 && !(ui && ui->level_ended())) {
+  if (trial_.get(world().prefs()) == 1 && !(ui && ui->level_ended())) {
     timer1 -= dt;
     set_text(timer_text, format_time(timer1));
     // Out of time: the failure is asked for again every frame; each request ends in the same

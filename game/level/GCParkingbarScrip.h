@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "game/state/keys.h"
 
 namespace engine {
 class Animator;
@@ -86,6 +87,7 @@ class GCParkingbarScrip : public engine::Component {
   void unlock_step();
   void count_up(float dt);
   void show_star(size_t i);
+  keys::RememberedInt trial_{keys::timetrail};  // read every frame
 };
 
 }  // namespace game

@@ -67,7 +67,7 @@ void player_Car::on_enable() {
 void player_Car::apply_mode_top_speed(bool touch_rotationset) {
   auto* ctrl = controller();
   // One reading serves the three tests: nothing between them writes the store.
-  const int32_t mode = keys::modeset.get(world().prefs());
+  const int32_t mode = mode_.get(world().prefs());
   if (mode == 0) {
     if (ctrl) ctrl->top_speed = static_cast<float>(speed0);
     if (touch_rotationset) {

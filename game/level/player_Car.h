@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/state/keys.h"
 
 namespace engine {
 class Camera;
@@ -64,6 +65,7 @@ class player_Car : public engine::Component {
   engine::Quat wreck_rot_{};
   bool wreck_out_ = false;  // the wreck lies at its crash point until failcrash
   bool warned_body_ = false, warned_cam_ = false, warned_ctrl_ = false;
+  keys::RememberedInt mode_{keys::modeset};  // read every physics step
 };
 
 }  // namespace game

@@ -49,6 +49,25 @@ struct Key {
 };
 
 using IntKey = Key<int32_t, std::string_view>;
+
+/// An int key's value kept between readings while the store's revision stays the same (a
+/// component that reads the same key every frame).
+class RememberedInt {
+ public:
+  explicit constexpr RememberedInt(IntKey key) : key_(key) {}
+  int32_t get(const engine::Preferences& p) {
+    if (revision_ != p.revision()) {
+      value_ = key_.get(p);
+      revision_ = p.revision();
+    }
+    return value_;
+  }
+
+ private:
+  IntKey key_;
+  uint64_t revision_ = 0;  // no store has revision 0
+  int32_t value_ = 0;
+};
 using FloatKey = Key<float, std::string_view>;
 using StringKey = Key<std::string, std::string_view>;
 /// A key whose name is built from text and numbers ("0star1", "car7", "3Paint7").

@@ -200,7 +200,7 @@ void rotationset::update() {
 
 void rotationset::high_speed_effect() {
   float threshold = 0;
-  const int32_t mode = keys::modeset.get(world().prefs());
+  const int32_t mode = mode_.get(world().prefs());
   if (mode == 0) threshold = 65;
   else if (mode == 1) threshold = 120;
   else return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/state/keys.h"
 
 namespace engine {
 class AudioSource;
@@ -76,6 +77,7 @@ class rotationset : public engine::Component {
   engine::VehicleController* car_controller() const;
   void high_speed_effect();
   std::vector<std::pair<engine::GameObject*, double>> effects_;  // copies and removal times
+  keys::RememberedInt mode_{keys::modeset};  // read every frame
 };
 
 }  // namespace game

@@ -131,6 +131,32 @@ TEST_F(PrefsStore, TypedKeysReadBackWhatTheyWrite) {
 
 // ---- kinds ----
 
+// A value a component keeps between frames is read again after any write or clear, in either
+// kind of store, and after the store is swapped for another that holds something else.
+TEST_F(PrefsStore, ARememberedValueFollowsWritesClearsAndAnotherStore) {
+  auto disk = open();
+  MemoryPreferences memory;
+  keys::RememberedInt mode{keys::modeset};
+  for (Preferences* p : {static_cast<Preferences*>(disk.get()), static_cast<Preferences*>(&memory)}) {
+    keys::modeset.set(*p, 2);
+    EXPECT_EQ(mode.get(*p), 2);
+    keys::timetrail.set(*p, 1);  // another key: read again, same answer
+    EXPECT_EQ(mode.get(*p), 2);
+    keys::modeset.set(*p, 1);
+    EXPECT_EQ(mode.get(*p), 1);
+    p->clear();
+    EXPECT_EQ(mode.get(*p), 0);
+    keys::modeset.set(*p, 2);
+  }
+  keys::modeset.set(*disk, 1);
+  EXPECT_EQ(mode.get(memory), 2);
+  EXPECT_EQ(mode.get(*disk), 1);
+  // A store opened later reads what the file holds.
+  disk.reset();
+  auto again = open();
+  EXPECT_EQ(mode.get(*again), 1);
+}
+
 TEST_F(PrefsStore, AKeyReadWithAnotherKindReadsThatKindsDefault) {
   auto check = [](Preferences& p) {
     EXPECT_EQ(p.get_int("cashin"), 5);
