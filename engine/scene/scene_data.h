@@ -108,6 +108,8 @@ class Parser {
     bool prefab_top = false;  // the top object of a prefab file (it may declare materials)
     bool inactive = false;    // an ancestor is inactive
   };
+  bool parse_scene_doc(std::string text, const std::string& file, SceneDesc& out,
+                       std::string& err);
   bool deferred_instance(const Json& j, const Ctx& ctx, ObjectDesc& out);
   void note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
                        const std::string& holder);

@@ -212,13 +212,18 @@ bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::stri
     return false;
   }
   files_read_.emplace_back(path, text);
-  return parse_scene_text(files_read_.back().second, path, out, err);
+  return parse_scene_doc(std::move(text), path, out, err);
 }
 
 bool Parser::parse_scene_text(const std::string& text, const std::string& file, SceneDesc& out,
                               std::string& err) {
-  std::shared_ptr<const JsonDoc> doc;
-  if (!parse_json_text(text, file, doc, err)) return false;
+  return parse_scene_doc(text, file, out, err);
+}
+
+bool Parser::parse_scene_doc(std::string text, const std::string& file, SceneDesc& out,
+                             std::string& err) {
+  std::shared_ptr<const JsonDoc> doc = JsonDoc::parse(std::move(text), file, err);
+  if (!doc) return false;
   out.docs.push_back(doc);
   bool ok = false;
   try {
@@ -481,8 +486,8 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
     return false;
   }
   files_read_.emplace_back(display, text);
-  std::shared_ptr<const JsonDoc> j;
-  if (!parse_json_text(text, display, j, why)) return false;
+  std::shared_ptr<const JsonDoc> j = JsonDoc::parse(std::move(text), display, why);
+  if (!j) return false;
   out = &j->root();
   scene_->docs.push_back(j);
   cache_.emplace(rel, std::move(j));

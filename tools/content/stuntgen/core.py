@@ -369,9 +369,10 @@ def prefab_json(root, materials=None):
 
 def json_text(data):
     """The text of a content file: compact JSON (no indentation, no spaces after separators),
-    one line ended by a newline. The files are generated, and the game reads them at every
-    first scene load of a run: a third of the bytes is a third of the reading."""
-    return json.dumps(data, separators=(",", ":"), ensure_ascii=False) + "\n"
+    keys in sorted order (the order the game's reader keeps them in, so it has nothing to
+    sort), one line ended by a newline. The files are generated, and the game reads them at
+    every first scene load of a run: a third of the bytes is a third of the reading."""
+    return json.dumps(data, separators=(",", ":"), sort_keys=True, ensure_ascii=False) + "\n"
 
 
 def write_json(path, data, written):
