@@ -80,11 +80,21 @@ struct Setup {
   }
 };
 
+/// Contact manifolds and pair algorithms kept ready in a world's pools.
+inline constexpr int kContactPoolSize = 512;
+
 /// Make a world of class W with this engine's settings (W: DynamicsWorld, or Bullet's own
 /// btDiscreteDynamicsWorld for comparisons). The dispatcher may be a subclass.
 template <class W>
 void make_world_of(Setup& s, std::unique_ptr<btCollisionDispatcher> dispatcher = nullptr) {
-  s.config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools of contact manifolds and pair algorithms hold 4,096 of each by default,
+  // about 4 MB laid out (every page touched) when the world is made, which is most of the
+  // first scene load's physics set-up. A level has a few dozen touching pairs at most; past
+  // the pool's size Bullet takes them from the heap, so a smaller pool changes no result.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  s.config = std::make_unique<btDefaultCollisionConfiguration>(info);
   s.dispatcher = dispatcher ? std::move(dispatcher)
                             : std::make_unique<btCollisionDispatcher>(s.config.get());
   s.broadphase = std::make_unique<btDbvtBroadphase>();

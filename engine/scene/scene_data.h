@@ -108,10 +108,12 @@ class Parser {
     bool prefab_top = false;  // the top object of a prefab file (it may declare materials)
     bool inactive = false;    // an ancestor is inactive
   };
+  bool parse_scene_doc(std::string text, const std::string& file, SceneDesc& out,
+                       std::string& err);
   bool deferred_instance(const Json& j, const Ctx& ctx, ObjectDesc& out);
   void note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
                        const std::string& holder);
-  bool expand_referenced(std::vector<ObjectDesc>& list, const std::string& parent,
+  bool expand_referenced(std::vector<ObjectDesc>& list, std::string& path,
                          const std::vector<std::string>& refs);
   bool scene(const Json& j, const std::string& file, SceneDesc& out);
   bool materials(const Json& m, const std::string& file);

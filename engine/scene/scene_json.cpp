@@ -385,6 +385,14 @@ struct JsonBuilder {
       // Too large a whole number is read as a number with a fraction would be.
     }
     double d = 0;
+    // Most numbers in content are short decimals ("0.62", "-12.5"): digits read as one whole
+    // number m, exactly a double below 2^53, over a power of ten up to 10^22 (also exact) is
+    // one division, which IEEE rounds correctly: the same double from_chars gives.
+    if (fast_decimal(start, p, d)) {
+      v.t_ = Json::value_t::number_float;
+      v.d_ = d;
+      return true;
+    }
     auto r = std::from_chars(start, p, d);
     if (r.ec == std::errc::result_out_of_range) {
       d = std::strtod(std::string(start, p).c_str(), nullptr);
@@ -394,6 +402,30 @@ struct JsonBuilder {
     if (!std::isfinite(d)) return false;  // refused as an overflow
     v.t_ = Json::value_t::number_float;
     v.d_ = d;
+    return true;
+  }
+
+  // A number written [-]digits.digits (no exponent) with at most 15 digits in all.
+  static bool fast_decimal(const char* b, const char* e, double& out) {
+    static constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool minus = *b == '-';
+    if (minus) ++b;
+    uint64_t m = 0;
+    int digits = 0, fraction = -1;
+    for (const char* q = b; q < e; ++q) {
+      if (*q == '.') {
+        fraction = 0;
+        continue;
+      }
+      if (*q < '0' || *q > '9' || ++digits > 15) return false;
+      m = m * 10 + static_cast<uint64_t>(*q - '0');
+      if (fraction >= 0) ++fraction;
+    }
+    if (fraction < 0) return false;
+    const double d = static_cast<double>(m) / kTen[fraction];
+    out = minus ? -d : d;
     return true;
   }
 

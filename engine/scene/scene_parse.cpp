@@ -145,15 +145,24 @@ void Parser::note_references(const FieldAccess& f, const Json& v, const Ctx& ctx
     one(v);
 }
 
-bool Parser::expand_referenced(std::vector<ObjectDesc>& list, const std::string& parent,
+// path holds the list's parent path ("" for the roots) and is given back as it came.
+bool Parser::expand_referenced(std::vector<ObjectDesc>& list, std::string& path,
                                const std::vector<std::string>& refs) {
+  const size_t parent = path.size();
+  // Whether a reference lies below path (refs is sorted: those are one run after path + "/").
+  auto below = [&refs, &path] {
+    path += '/';
+    auto it = std::lower_bound(refs.begin(), refs.end(), path);
+    const bool any = it != refs.end() && it->compare(0, path.size(), path) == 0;
+    path.pop_back();
+    return any;
+  };
   for (ObjectDesc& o : list) {
-    std::string path = parent + "/" + o.name;
+    path.resize(parent);
+    path += '/';
+    path += o.name;
     if (o.deferred) {
-      auto at = std::lower_bound(refs.begin(), refs.end(), path);
-      auto below = std::lower_bound(refs.begin(), refs.end(), path + "/");
-      bool used = (at != refs.end() && *at == path) ||
-                  (below != refs.end() && below->compare(0, path.size() + 1, path + "/") == 0);
+      const bool used = std::binary_search(refs.begin(), refs.end(), path) || below();
       if (!used) continue;
       std::shared_ptr<DeferredPrefab> d = std::move(o.deferred);
       const int id = o.id;
@@ -166,8 +175,13 @@ bool Parser::expand_referenced(std::vector<ObjectDesc>& list, const std::string&
       if (!ok) return false;
       continue;
     }
-    if (!expand_referenced(o.children, path, refs)) return false;
+    // A stand-in further down is used only through a reference below this object.
+    if (!o.children.empty() && below() && !expand_referenced(o.children, path, refs)) {
+      path.resize(parent);
+      return false;
+    }
   }
+  path.resize(parent);
   return true;
 }
 
@@ -212,13 +226,18 @@ bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::stri
     return false;
   }
   files_read_.emplace_back(path, text);
-  return parse_scene_text(files_read_.back().second, path, out, err);
+  return parse_scene_doc(std::move(text), path, out, err);
 }
 
 bool Parser::parse_scene_text(const std::string& text, const std::string& file, SceneDesc& out,
                               std::string& err) {
-  std::shared_ptr<const JsonDoc> doc;
-  if (!parse_json_text(text, file, doc, err)) return false;
+  return parse_scene_doc(text, file, out, err);
+}
+
+bool Parser::parse_scene_doc(std::string text, const std::string& file, SceneDesc& out,
+                             std::string& err) {
+  std::shared_ptr<const JsonDoc> doc = JsonDoc::parse(std::move(text), file, err);
+  if (!doc) return false;
   out.docs.push_back(doc);
   bool ok = false;
   try {
@@ -284,7 +303,8 @@ bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
     std::sort(refs.begin(), refs.end());
     depth_ = 0;
     defer_ = false;
-    if (!expand_referenced(out.roots, "", refs)) return false;
+    std::string path;
+    if (!expand_referenced(out.roots, path, refs)) return false;
   }
   return true;
 }
@@ -481,8 +501,8 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
     return false;
   }
   files_read_.emplace_back(display, text);
-  std::shared_ptr<const JsonDoc> j;
-  if (!parse_json_text(text, display, j, why)) return false;
+  std::shared_ptr<const JsonDoc> j = JsonDoc::parse(std::move(text), display, why);
+  if (!j) return false;
   out = &j->root();
   scene_->docs.push_back(j);
   cache_.emplace(rel, std::move(j));

@@ -1,8 +1,11 @@
 // Checking JSON values against field kinds, and the file helpers shared by parse and build.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/scene/scene_data.h"
 #include "engine/scene/scene_values.h"
@@ -10,25 +13,32 @@
 namespace engine::scene {
 
 bool read_file(const std::string& path, std::string& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  // Plain descriptors: a stdio stream would allocate its buffer for the last read, the one
+  // that finds the end.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st {};
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
     return false;
   }
-  // One read of the size the file has; a file that grows meanwhile is read to its end.
-  out.resize(static_cast<size_t>(st.st_size));
-  size_t got = std::fread(out.data(), 1, out.size(), f);
-  out.resize(got);
-  char buf[4096];
-  while (got == static_cast<size_t>(st.st_size)) {
-    size_t more = std::fread(buf, 1, sizeof buf, f);
-    if (more == 0) break;
-    out.append(buf, more);
+  // One read of the size the file has (and a byte more, so that the read finding the end
+  // needs no room of its own); a file that grows meanwhile is read to its end.
+  out.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    if (got == out.size()) out.resize(out.size() + 4096);
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    got += static_cast<size_t>(n);
   }
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
+  out.resize(got);
+  ::close(fd);
   return ok;
 }
 

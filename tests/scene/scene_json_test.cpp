@@ -108,6 +108,26 @@ TEST(SceneJson, EdgeCasesMatch) {
   EXPECT_TRUE(JsonDoc::parse(std::string(1000000, '[') + std::string(1000000, ']'), "t.json", err));
 }
 
+// Short decimals take a quicker way to their double than long ones or those with exponents:
+// both must give nlohmann's value to the last bit, at every length and placing of the point.
+TEST(SceneJson, DecimalsMatchAtEveryLength) {
+  for (const char* c : {"-0.0", "0.0", "0.1", "0.000000000000001", "999999999999999.0",
+                        "9999999999999999.0", "0.9999999999999999", "123456789012345.6",
+                        "1.000000000000000000001", "4503599627370497.5", "-0.30000000000000004"})
+    EXPECT_EQ(compare(c), "") << c;
+  std::mt19937_64 rng(99);
+  for (int round = 0; round < 20000; ++round) {
+    const int digits = 1 + static_cast<int>(rng() % 17);
+    std::string t = rng() % 2 ? "-" : "";
+    std::string ds;
+    for (int i = 0; i < digits; ++i) ds += static_cast<char>('0' + rng() % 10);
+    const size_t point = 1 + rng() % static_cast<size_t>(digits);  // at least one digit before
+    t += ds.substr(0, point) + "." + (point < ds.size() ? ds.substr(point) : "0");
+    if (t.size() > 2 && t[t[0] == '-' ? 1 : 0] == '0' && t[t[0] == '-' ? 2 : 1] != '.') continue;
+    ASSERT_EQ(compare(t), "") << t;
+  }
+}
+
 TEST(SceneJson, MutatedTextsMatch) {
   const std::string base =
       R"({"name": "S", "objects": [{"name": "A", "position": [1, -2.5, 3e2], "active": false,)"

@@ -70,7 +70,7 @@ def build():
 
 
 def text_of(data):
-    return json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    return core.json_text(data)
 
 
 def check_registry(files):

@@ -16,7 +16,7 @@ are turned into paths only when the file is written, so pieces can be moved arou
 import json
 import os
 
-__all__ = ["Obj", "Prefab", "Sub", "CRef", "Bind", "scene_json", "prefab_json", "write_json"]
+__all__ = ["Obj", "Prefab", "Sub", "CRef", "Bind", "scene_json", "prefab_json", "json_text", "write_json"]
 
 
 class Obj:
@@ -367,10 +367,18 @@ def prefab_json(root, materials=None):
     return out
 
 
+def json_text(data):
+    """The text of a content file: compact JSON (no indentation, no spaces after separators),
+    keys in sorted order (the order the game's reader keeps them in, so it has nothing to
+    sort), one line ended by a newline. The files are generated, and the game reads them at
+    every first scene load of a run: a third of the bytes is a third of the reading."""
+    return json.dumps(data, separators=(",", ":"), sort_keys=True, ensure_ascii=False) + "\n"
+
+
 def write_json(path, data, written):
-    """Write JSON with a stable layout; remember the path in `written`."""
+    """Write a content file (json_text); remember the path in `written`."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    text = json_text(data)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
     written.append(path)
