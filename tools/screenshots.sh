@@ -16,7 +16,7 @@ mkdir -p docs/images
 status=0
 for script in tools/screenshots/*.txt; do
   data=$(mktemp -d "${TMPDIR:-/tmp}/stuntdrive-shot-XXXXXX") || exit 1
-  if SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
+  if SDL_AUDIODRIVER=dummy xvfb-run -a -f "$data/Xauthority" -s "-screen 0 1280x720x24" \
        "$exe" --script "$script" --data-dir "$data" --window 1280x720 > "$data/out.txt" 2>&1; then
     echo "screenshots: $script"
   else

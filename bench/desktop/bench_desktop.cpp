@@ -30,8 +30,9 @@ Figures run(int quality, int frames) {
       << "pref clear\nscene GameMode\ndt 0.05\nseconds 14.5\ndt 0.0166667\n"
       << "car input throttle 1\nwindow quality " << quality << "\nframes 30\nwindow stats\n"
       << "frames " << frames << "\nwindow stats\n";
-  std::string cmd = "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 "
-                    "1280x720x24' '" STUNT_RUNNER "' --no-vsync --window 1280x720 --script '" +
+  // The screen's authority file in this run's folder (xvfb-run's own folder can fail to go).
+  std::string cmd = "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy xvfb-run -a -f '" + d +
+                    "/Xauthority' -s '-screen 0 1280x720x24' '" STUNT_RUNNER "' --no-vsync --window 1280x720 --script '" +
                     d + "/script.txt' --data-dir '" + d + "/data' > '" + d + "/out.txt' 2>&1";
   int rc = std::system(cmd.c_str());
   std::ifstream in(d + "/out.txt");

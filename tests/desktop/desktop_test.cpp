@@ -67,11 +67,14 @@ class DesktopTest : public ::testing::Test {
   }
 
   // Run a script in the real window on a fresh Xvfb screen; false when the window cannot run.
+  // The screen's authority file lies in the test's own folder: left to itself, xvfb-run makes a
+  // folder of its own and, when removing it fails, exits 5 in place of the game's status.
   int run(const std::string& script, const std::string& env = "") {
     std::string f = (fs::path(dir_) / "script.txt").string();
     std::ofstream(f) << script;
     std::string cmd = "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy " + leak_options() + " " + env +
-                      " xvfb-run -a -s '-screen 0 1280x720x24' '" STUNT_RUNNER "' --script '" + f +
+                      " xvfb-run -a -f '" + dir_ + "/Xauthority' -s '-screen 0 1280x720x24' '"
+                      STUNT_RUNNER "' --script '" + f +
                       "' --data-dir '" + dir_ + "/data' > '" + dir_ + "/out.txt' 2> '" + dir_ +
                       "/err.txt'";
     int rc = std::system(cmd.c_str());
