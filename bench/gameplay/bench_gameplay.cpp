@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/load_parts.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -90,34 +91,10 @@ bool load_with_first_frame(engine::World& world, std::string& err) {
   return true;
 }
 
-struct LoadParts {
-  double parse = 0, build = 0, resolve = 0;              // the scene's own load
-  double level_parse = 0, level_build = 0, level_resolve = 0;  // the played level's template
-  void add() {
-    const engine::SceneLoadTimings t = engine::last_scene_load_timings();
-    const engine::SceneLoadTimings d = engine::deferred_build_timings();
-    parse += t.parse;
-    build += t.build;
-    resolve += t.resolve;
-    level_parse += d.parse;
-    level_build += d.build;
-    level_resolve += d.resolve;
-  }
-  void report(benchmark::State& state) const {
-    const double n = static_cast<double>(state.iterations()) / 1e3;
-    state.counters["parse_ms"] = parse / n;
-    state.counters["build_ms"] = build / n;
-    state.counters["resolve_ms"] = resolve / n;
-    state.counters["level_parse_ms"] = level_parse / n;
-    state.counters["level_build_ms"] = level_build / n;
-    state.counters["level_resolve_ms"] = level_resolve / n;
-  }
-};
-
 void BM_GameModeLoad(benchmark::State& state) {
   engine::World world;
   engine::register_scene_files(world, STUNT_CONTENT_DIR);
-  LoadParts parts;
+  LoadParts parts{true};
   std::string err;
   // The run's first load is not this figure's: the files' checked descriptions are kept from it.
   if (!load_with_first_frame(world, err)) {
@@ -146,7 +123,7 @@ void BM_GameModeLoad(benchmark::State& state) {
 // The first load of a run: nothing kept from an earlier load, every file it needs parsed.
 void BM_GameModeFirstLoad(benchmark::State& state) {
   std::string err;
-  LoadParts parts;
+  LoadParts parts{true};
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<engine::World>();

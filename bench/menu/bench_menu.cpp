@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/load_parts.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
@@ -26,28 +27,21 @@ bool load(engine::World& w, const char* scene, benchmark::State& state) {
   return false;
 }
 
-// The load's parts (reading and checking or parsing, building, references) as counters.
-struct Parts {
-  double parse = 0, build = 0, resolve = 0;
-  void add() {
-    const engine::SceneLoadTimings t = engine::last_scene_load_timings();
-    parse += t.parse;
-    build += t.build;
-    resolve += t.resolve;
-  }
-  void report(benchmark::State& state) const {
-    const double n = static_cast<double>(state.iterations()) / 1e3;
-    state.counters["parse_ms"] = parse / n;
-    state.counters["build_ms"] = build / n;
-    state.counters["resolve_ms"] = resolve / n;
-  }
-};
+// The figure of a load benchmark: its parts and the mean time of a load with its first frame,
+// beside the target.
+void report_load(benchmark::State& state, const LoadParts& parts, double total_ms) {
+  parts.report(state);
+  const double ms = total_ms / static_cast<double>(state.iterations());
+  state.counters["ms"] = ms;
+  state.counters["target_ms"] = kLoadTargetMs;
+  state.counters["ratio"] = ms / kLoadTargetMs;
+}
 
 void BM_MenuSceneLoad(benchmark::State& state) {
   engine::World w;
   engine::register_scene_files(w, STUNT_CONTENT_DIR);
   w.prefs().set_int("GDPRConsentAd", 1);
-  Parts parts;
+  LoadParts parts;
   double total = 0;
   for (auto _ : state) {
     // As in the game, the menu comes after "MM" (whose small scene the load unloads).
@@ -63,18 +57,14 @@ void BM_MenuSceneLoad(benchmark::State& state) {
     engine::Log::instance().clear();
     state.ResumeTiming();
   }
-  parts.report(state);
-  const double ms = total / static_cast<double>(state.iterations());
-  state.counters["ms"] = ms;
-  state.counters["target_ms"] = kLoadTargetMs;
-  state.counters["ratio"] = ms / kLoadTargetMs;
+  report_load(state, parts, total);
 }
 BENCHMARK(BM_MenuSceneLoad)->Unit(benchmark::kMillisecond);
 
 // The first menu load of a run of the game: a new world each time, so nothing read by an
 // earlier load of the same files can help.
 void BM_MenuSceneFirstLoad(benchmark::State& state) {
-  Parts parts;
+  LoadParts parts;
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -93,11 +83,7 @@ void BM_MenuSceneFirstLoad(benchmark::State& state) {
     engine::Log::instance().clear();
     state.ResumeTiming();
   }
-  parts.report(state);
-  const double ms = total / static_cast<double>(state.iterations());
-  state.counters["ms"] = ms;
-  state.counters["target_ms"] = kLoadTargetMs;
-  state.counters["ratio"] = ms / kLoadTargetMs;
+  report_load(state, parts, total);
 }
 BENCHMARK(BM_MenuSceneFirstLoad)->Unit(benchmark::kMillisecond);
 

@@ -482,27 +482,12 @@ bool build_deferred_prefab(DeferredPrefab& d, GameObject& stand_in, const StandI
 }
 }  // namespace
 
-bool build_into(World& world, const SceneDesc& desc, GameObject& stand_in, const StandInRoot& was,
-                std::string& err, BuildTimings* timings) {
-  Builder b(world, desc, true);
-  b.build_into(stand_in, was);
-  std::vector<GameObject*> roots;
-  bool ok = false;
-  try {
-    ok = b.run(nullptr, roots, err);
-  } catch (const std::exception& e) {
-    err = desc.file + ": unreadable scene data: " + e.what();
-    ok = false;
-  }
-  if (timings) *timings = BuildTimings{b.create_s, b.apply_s};
-  if (!ok) return false;
-  for (const auto& [name, c] : desc.materials) Materials::declare(name, c);
-  return true;
-}
-
-bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject* parent,
-                std::vector<GameObject*>& roots, std::string& err, BuildTimings* timings) {
-  Builder b(world, desc, scene_mode);
+namespace {
+// Runs a builder over its description: a value the checks let through but the build cannot take
+// is the file's fault. Once built, the description's own colours of materials are declared; a
+// colour set by the game earlier in this run still wins.
+bool run_builder(Builder& b, const SceneDesc& desc, GameObject* parent,
+                 std::vector<GameObject*>& roots, std::string& err, BuildTimings* timings) {
   bool ok = false;
   try {
     ok = b.run(parent, roots, err);
@@ -512,8 +497,23 @@ bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject
   }
   if (timings) *timings = BuildTimings{b.create_s, b.apply_s};
   if (!ok) return false;
-  // Own colours of materials; a colour set by the game earlier in this run still wins.
   for (const auto& [name, c] : desc.materials) Materials::declare(name, c);
+  return true;
+}
+}  // namespace
+
+bool build_into(World& world, const SceneDesc& desc, GameObject& stand_in, const StandInRoot& was,
+                std::string& err, BuildTimings* timings) {
+  Builder b(world, desc, true);
+  b.build_into(stand_in, was);
+  std::vector<GameObject*> roots;
+  return run_builder(b, desc, nullptr, roots, err, timings);
+}
+
+bool build_desc(World& world, const SceneDesc& desc, bool scene_mode, GameObject* parent,
+                std::vector<GameObject*>& roots, std::string& err, BuildTimings* timings) {
+  Builder b(world, desc, scene_mode);
+  if (!run_builder(b, desc, parent, roots, err, timings)) return false;
   if (scene_mode) world.service<Sky>().set_material(desc.sky);
   return true;
 }

@@ -17,7 +17,7 @@ The start of a level runs like this (game seconds after the scene starts):
 from .core import Obj, Prefab, Bind, CRef, Sub
 from .geom import visual, solid_box, camera, marker
 from .ui import (canvas, group, panel, image, label, button, slider, WHITE, YELLOW, RED, GREEN,
-                 BLUE, ORANGE, GREY, DIM)
+                 BLUE, ORANGE, GREY, GREY_TEXT, DIM)
 from . import cars as carmod
 from . import level_defs
 from . import menu_extras
@@ -29,7 +29,6 @@ LEVEL_FILES = {0: "levels/stunts_%02d.json", 1: "levels/deadly_%02d.json",
 
 LIVES = 2                 # both hearts shown at the start
 CELEBRATION_X = -600.0    # the finish stage stands away from every track
-GREY_TEXT = (0.75, 0.8, 0.9, 1)
 
 
 def result_captions(row, dx):

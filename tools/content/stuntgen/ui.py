@@ -16,6 +16,7 @@ GREEN = (0.2, 0.8, 0.3, 1)
 BLUE = (0.15, 0.45, 0.95, 1)
 ORANGE = (1, 0.55, 0.1, 1)
 GREY = (0.3, 0.3, 0.35, 1)
+GREY_TEXT = (0.75, 0.8, 0.9, 1)  # captions beside the numbers they name
 
 
 def _rect(anchor, pos, size):
