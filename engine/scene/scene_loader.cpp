@@ -111,6 +111,29 @@ std::string default_content_dir(const std::string& path) {
   return dir.empty() ? std::string(".") : dir.string();
 }
 
+// The name a scene file goes by: the one it declares; false (the reason in `err`) when it cannot
+// be read or declares none, and then its file stem, so that loading it reports why it cannot.
+bool scene_file_name(const std::string& path, std::string& name, std::string& err) {
+  std::string text;
+  bool ok = true;
+  if (!scene::read_file(path, text)) {
+    err = path + ": cannot read the scene file";
+    ok = false;
+  } else if (!declared_name(text, path, name, err)) {
+    ok = false;
+  }
+  if (!ok) name = fs::path(path).stem().string();
+  return ok;
+}
+
+void register_named(World& world, const std::string& path, const std::string& content_dir,
+                    const std::string& name) {
+  auto st = std::make_shared<SceneState>();
+  st->file = path;
+  st->content_dir = content_dir;
+  world.register_scene(name, make_source(st));
+}
+
 }  // namespace
 
 SceneLoadTimings last_scene_load_timings() { return g_timings; }
@@ -127,20 +150,9 @@ void add_deferred_timings(double parse, double build, double resolve) {
 
 bool register_scene_file(World& world, const std::string& path, const std::string& content_dir,
                          std::string& err) {
-  auto st = std::make_shared<SceneState>();
-  st->file = path;
-  st->content_dir = content_dir;
-  std::string text, name;
-  bool ok = true;
-  if (!scene::read_file(path, text)) {
-    err = path + ": cannot read the scene file";
-    ok = false;
-  } else if (!declared_name(text, path, name, err)) {
-    ok = false;
-  }
-  // A broken file still gets a name, so that loading it reports why it cannot load.
-  if (!ok) name = fs::path(path).stem().string();
-  world.register_scene(name, make_source(st));
+  std::string name;
+  const bool ok = scene_file_name(path, name, err);
+  register_named(world, path, content_dir, name);
   return ok;
 }
 
@@ -158,15 +170,18 @@ int register_scene_files(World& world, const std::string& content_dir) {
   int count = 0;
   std::vector<std::string> seen;
   for (const fs::path& f : files) {
-    std::string text, name, err;
-    if (scene::read_file(f.string(), text) && declared_name(text, f.string(), name, err)) {
+    // Each file is read and its name taken once.
+    std::string name, err;
+    const bool ok = scene_file_name(f.string(), name, err);
+    if (ok) {
       if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
         log_error(f.string() + ": scene name '" + name + "' is already used by another file; skipped");
         continue;
       }
       seen.push_back(name);
     }
-    if (register_scene_file(world, f.string(), content_dir, err)) ++count;
+    register_named(world, f.string(), content_dir, name);
+    if (ok) ++count;
     else log_error(err);
   }
   return count;
@@ -182,13 +197,9 @@ bool validate_scene_file(const std::string& path, const std::string& content_dir
 bool load_scene_file_for_test(World& world, const std::string& path, std::string& err,
                               const std::string& content_dir) {
   std::string dir = content_dir.empty() ? default_content_dir(path) : content_dir;
-  std::string text, name;
-  if (!scene::read_file(path, text)) {
-    err = path + ": cannot read the scene file";
-    return false;
-  }
-  if (!declared_name(text, path, name, err)) return false;
-  if (!register_scene_file(world, path, dir, err)) return false;
+  std::string name;
+  if (!scene_file_name(path, name, err)) return false;
+  register_named(world, path, dir, name);
   return world.load_scene_now(name, &err);
 }
 
