@@ -378,9 +378,9 @@ class App {
     eo.quality = world_.device().quality_level;
     engine::extract_frame(world_, eo, snap_);
     const auto t1 = Clock::now();
-    renderer_->draw(snap_);
-    // The world's picture starts on the renderer's threads while the UI is laid out here.
-    glFlush();
+    // The renderer's threads draw the shadow map while the UI is laid out here; then the world,
+    // flushed to them while the UI's triangles are set up.
+    renderer_->draw_shadows(snap_);
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     // Texts placed in the world, hidden by what stands in front of them; then the screen's UI.
@@ -390,15 +390,17 @@ class App {
     wt.PushClipRect(ImVec2(0, 0), ImVec2(static_cast<float>(layout_.drawable_w),
                                          static_cast<float>(layout_.drawable_h)));
     engine::draw_world_texts(snap_, wt, game_font_, world_text_depth_);
-    ui_gl_->render_world(wt, world_text_depth_, layout_.drawable_w, layout_.drawable_h);
     engine::draw_ui(snap_, *ImGui::GetBackgroundDrawList(), game_font_);
     stats_.extract_ms = static_cast<float>(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    stats_.draw_calls = renderer_->draw_calls();
     stats_.objects = snap_.mesh_objects;
     stats_.drawn = snap_.drawn_objects;
     stats_.quality = snap_.quality;
     overlay_.draw(world_, stats_);
     ImGui::Render();
+    renderer_->draw(snap_);
+    stats_.draw_calls = renderer_->draw_calls();
+    glFlush();
+    ui_gl_->render_world(wt, world_text_depth_, layout_.drawable_w, layout_.drawable_h);
     ui_gl_->render(*ImGui::GetDrawData(), layout_.drawable_w, layout_.drawable_h);
     stats_.draw_ms = static_cast<float>(ms_since(t1));
     if (swap) SDL_GL_SwapWindow(window_);

@@ -70,8 +70,9 @@ void quality_settings(int quality, int& shadow_size, float& draw_distance) {
 }
 
 int FrameSnapshot::draw_calls_3d() const {
-  return opaque_batches + (shadow_size > 0 ? caster_batches : 0) +
-         static_cast<int>(transparent_runs.size()) + 1;
+  const bool shadows = shadow_size > 0;
+  return opaque_batches * (shadow_rect_splits() ? 2 : 1) +
+         (shadows ? caster_batches : 0) + static_cast<int>(transparent_runs.size()) + 1;
 }
 
 void ui_rect_to_window(const FrameSnapshot& s, float x0, float y0, float x1, float y1,
@@ -204,6 +205,64 @@ struct UiWalker {
 
 };
 
+// Where the casters' shadows can fall in the window: each caster's box swept along the sun's
+// direction until it lies below `lowest` (or leaves the sun's box), cut at the camera's near
+// plane and seen through it; the rectangle around them all.
+void shadow_rect_of(FrameSnapshot& out, float lowest) {
+  float* r = out.shadow_rect;
+  r[0] = r[1] = r[2] = r[3] = 0;
+  if (out.shadow_size <= 0 || out.scratch_casters.empty()) return;
+  const Vec3 sun = out.sun_dir.normalized();
+  const Mat4 vp = out.proj * out.view;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  auto add = [&](float x, float y, float w) {
+    x0 = std::min(x0, x / w);
+    x1 = std::max(x1, x / w);
+    y0 = std::min(y0, y / w);
+    y1 = std::max(y1, y / w);
+  };
+  // The smoothed edge of a shadow reaches a texel or two past the caster.
+  const float texel = 2 * 2 * out.shadow_extent / static_cast<float>(out.shadow_size);
+  const Vec3 margin{texel, texel, texel};
+  for (auto [lo, hi] : out.scratch_casters) {
+    lo = lo - margin;
+    hi = hi + margin;
+    // The sun's box reaches 400 units along its direction; a low sun's shadows run that far.
+    float reach = 400;
+    if (sun.y < -1e-3f) reach = std::min(reach, std::max(0.0f, hi.y - lowest) / -sun.y);
+    const Vec3 end = sun * reach;
+    const Vec3 a{std::min(lo.x, lo.x + end.x), std::min(lo.y, lo.y + end.y), std::min(lo.z, lo.z + end.z)};
+    const Vec3 b{std::max(hi.x, hi.x + end.x), std::max(hi.y, hi.y + end.y), std::max(hi.z, hi.z + end.z)};
+    // The box's corners in clip space; `d` is the side of the near plane (>= 0 in front).
+    float cx[8], cy[8], cw[8], d[8];
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 p{(k & 1) ? b.x : a.x, (k & 2) ? b.y : a.y, (k & 4) ? b.z : a.z};
+      float w = 1;
+      const Vec3 c = vp.transform(p, w);
+      cx[k] = c.x;
+      cy[k] = c.y;
+      cw[k] = w;
+      d[k] = c.z + w;
+      if (d[k] >= 0) add(c.x, c.y, w);
+    }
+    // Where the box's edges cross the near plane.
+    for (int k = 0; k < 8; ++k)
+      for (int bit = 1; bit < 8; bit <<= 1) {
+        const int n = k | bit;
+        if ((k & bit) || (d[k] >= 0) == (d[n] >= 0)) continue;
+        const float t = d[k] / (d[k] - d[n]);
+        add(cx[k] + (cx[n] - cx[k]) * t, cy[k] + (cy[n] - cy[k]) * t, cw[k] + (cw[n] - cw[k]) * t);
+      }
+  }
+  if (x0 > x1) return;  // every shadow lies behind the eye
+  // To window pixels (y down), a pixel of margin, inside the window.
+  const float W = static_cast<float>(out.width), H = static_cast<float>(out.height);
+  r[0] = std::clamp(std::floor((x0 * 0.5f + 0.5f) * W) - 1, 0.0f, W);
+  r[2] = std::clamp(std::ceil((x1 * 0.5f + 0.5f) * W) + 1, 0.0f, W);
+  r[1] = std::clamp(std::floor((0.5f - y1 * 0.5f) * H) - 1, 0.0f, H);
+  r[3] = std::clamp(std::ceil((0.5f - y0 * 0.5f) * H) + 1, 0.0f, H);
+}
+
 }  // namespace
 
 void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
@@ -276,6 +335,10 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
   out.scratch_rest.clear();
   out.scratch_blended.clear();
   float caster_lo[2] = {1, 1}, caster_hi[2] = {-1, -1};
+  // The lowest point of what is drawn opaque (where the casters' shadows end).
+  float lowest = 1e30f;
+  out.scratch_casters.clear();
+  const Vec3 view_fwd = out.eye_rotation * Vec3{0, 0, 1};
   const Mat4 vp = out.proj * out.view;
   out.mesh_objects = static_cast<int>(meshes.size());
   out.drawn_objects = 0;
@@ -284,6 +347,7 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
     out.batches.clear();
     out.batch_index.clear();
   }
+  out.scratch_nearest.assign(out.batches.size(), 1e30f);
   for (auto& [ptr, mm] : meshes) {
     const auto* m = static_cast<const MeshRenderer*>(ptr);
     // A mirrored object (a negative scale) turns its faces inside out, and the renderer draws
@@ -319,6 +383,16 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
       out.batches.push_back(std::move(b));
     }
     InstanceBatch& batch = out.batches[it->second];
+    if (fresh) out.scratch_nearest.push_back(1e30f);
+    // The shape's half size along each world axis (its box around the centre).
+    Vec3 half;
+    for (int r = 0; r < 3; ++r)
+      (&half.x)[r] = 0.5f * (std::fabs(mm.at(r, 0)) + std::fabs(mm.at(r, 1)) + std::fabs(mm.at(r, 2)));
+    if (!batch.transparent) {
+      float& nearest = out.scratch_nearest[it->second];
+      nearest = std::min(nearest, dot(c - out.eye, view_fwd) + radius);
+      lowest = std::min(lowest, c.y - half.y);
+    }
     if (batch.transparent) {
       // Blended shapes are drawn back to front, ordered below.
       const Vec3 d = c - out.eye;
@@ -327,6 +401,7 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
       // Casters first: the shadow pass draws just them; the rest follow below.
       batch.models.push_back(mm);
       ++batch.casters;
+      out.scratch_casters.emplace_back(c - half, c + half);
       // The unit shape's box in the sun's view bounds what it can write into the shadow map.
       const Mat4 lm = out.light_view_proj * mm;
       for (int r = 0; r < 2; ++r) {
@@ -370,10 +445,17 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
     ++out.transparent_runs.back().count;
   }
   out.opaque_batches = out.transparent_batches = out.caster_batches = 0;
-  for (const auto& b : out.batches) {
+  out.opaque_order.clear();
+  for (uint32_t i = 0; i < out.batches.size(); ++i) {
+    const InstanceBatch& b = out.batches[i];
     if (!b.models.empty()) ++(b.transparent ? out.transparent_batches : out.opaque_batches);
+    if (!b.models.empty() && !b.transparent) out.opaque_order.push_back(i);
     if (b.casters > 0) ++out.caster_batches;
   }
+  std::stable_sort(out.opaque_order.begin(), out.opaque_order.end(), [&](uint32_t a, uint32_t b) {
+    return out.scratch_nearest[a] < out.scratch_nearest[b];
+  });
+  shadow_rect_of(out, lowest);
 
   // World texts: drawn at their projected place, sized by distance, before the canvases.
   for (const void* tp : texts3d) {

@@ -104,11 +104,19 @@ struct FrameSnapshot {
   float caster_bounds[4] = {1, 1, -1, -1};
   /// Shadow-map lookups per pixel: 1 (the nearest texel) or 4 (edges smoothed between texels).
   int shadow_taps = 4;
+  /// The part of the window where a shadow can fall (x0, y0, x1, y1 in window pixels, origin
+  /// top-left; empty when x0 >= x1): the casters' box swept along the sun's direction down to
+  /// the lowest shape drawn, as the camera sees it. Pixels outside it skip the shadow lookup.
+  float shadow_rect[4] = {0, 0, 0, 0};
   float draw_distance = 1000;
 
   // What is drawn: the renderer draws the opaque batches, then the transparent ones. A batch
   // left empty this frame stays in the list (its slot is reused when its colour comes back).
   std::vector<InstanceBatch> batches;
+  /// The non-empty opaque batches, nearest first (by the far side of their nearest shape), so
+  /// the depth test spares the pixels that nearer shapes hide; big shapes such as the ground go
+  /// after what stands on them.
+  std::vector<uint32_t> opaque_order;
   int opaque_batches = 0;       // non-empty opaque batches
   int transparent_batches = 0;  // non-empty transparent batches
   int caster_batches = 0;       // opaque batches with shadow casters
@@ -122,9 +130,21 @@ struct FrameSnapshot {
   int drawn_objects = 0;  // those inside the view and the draw distance
   int canvases = 0;
 
-  /// Return the number of draw calls the 3D part takes (one per opaque batch, one per caster
-  /// batch into the shadow map, one per transparent run, and the sky).
+  /// Return the number of draw calls the 3D part takes (one per opaque batch, and one more
+  /// inside the shadow rectangle; one per caster batch into the shadow map, one per
+  /// transparent run, and the sky).
   int draw_calls_3d() const;
+  /// Return whether a shadow can fall anywhere in the window.
+  bool has_shadow_rect() const {
+    return shadow_size > 0 && shadow_rect[0] < shadow_rect[2] && shadow_rect[1] < shadow_rect[3];
+  }
+  /// Return whether the shadow rectangle is small enough (half the window or less) that the
+  /// opaque world is drawn twice: with the shadow lookup inside it, then without it everywhere,
+  /// where the depth test spares the rectangle's pixels. A larger one costs less drawn once.
+  bool shadow_rect_splits() const {
+    const float area = (shadow_rect[2] - shadow_rect[0]) * (shadow_rect[3] - shadow_rect[1]);
+    return has_shadow_rect() && area <= 0.5f * static_cast<float>(width) * static_cast<float>(height);
+  }
 
   // Kept between frames by extract_frame: the batch of each (shape, colour) and work lists.
   std::unordered_map<uint64_t, uint32_t> batch_index;
@@ -136,6 +156,8 @@ struct FrameSnapshot {
     Mat4 model;
   };
   std::vector<Blended> scratch_blended;
+  std::vector<float> scratch_nearest;  // per batch: the far side of its nearest shape
+  std::vector<std::pair<Vec3, Vec3>> scratch_casters;  // each caster's box in the world
   std::vector<const void*> scratch_canvases, scratch_texts;
 };
 

@@ -152,6 +152,41 @@ TEST_F(Snapshot, AMirroredShapeIsDrawnTheRightWayOutAndCastersBoundTheShadowMap)
   EXPECT_GT(s.caster_bounds[0], s.caster_bounds[2]) << "no shadows, no casters";
 }
 
+TEST_F(Snapshot, NearShapesDrawFirstAndOnlyWhereACasterCanShadeTheLookupIsPaid) {
+  engine::Materials::declare("snap_grass", {0.2f, 0.6f, 0.2f});
+  engine::Materials::declare("snap_far", {0.3f, 0.3f, 0.9f});
+  camera("Camera", {0, 3, -10}, 0);
+  GameObject* ground = shape("Ground", {0, -1, 200}, "box", "snap_grass");
+  ground->set_local_scale({400, 2, 600});  // too big to cast: a receiver only
+  shape("Car", {0, 0.5f, 0});
+  shape("Far", {0, 0.5f, 60}, "sphere", "snap_far");
+  extract(2);
+  // The car, the far sphere, then the ground that both stand on.
+  ASSERT_EQ(s.opaque_order.size(), 3u);
+  EXPECT_EQ(s.batches[s.opaque_order[0]].shape, engine::Shape::Box);
+  EXPECT_EQ(s.batches[s.opaque_order[1]].shape, engine::Shape::Sphere);
+  EXPECT_EQ(s.batches[s.opaque_order[2]].models[0].at(0, 0), 400);
+  // The shadows fall in a part of the window around the two casters, down to the ground.
+  ASSERT_TRUE(s.has_shadow_rect());
+  EXPECT_TRUE(s.shadow_rect_splits());
+  const float* r = s.shadow_rect;
+  const engine::Mat4 vp = s.proj * s.view;
+  for (Vec3 p : {Vec3{0, 0.5f, 0}, Vec3{0, 0.5f, 60}, Vec3{0.3f, 0, 0.4f}}) {
+    const Vec3 ndc = vp.transform_point(p);
+    const float x = (ndc.x * 0.5f + 0.5f) * s.width, y = (0.5f - ndc.y * 0.5f) * s.height;
+    EXPECT_TRUE(x > r[0] && x < r[2] && y > r[1] && y < r[3]) << p.x << " " << p.y << " " << p.z;
+  }
+  EXPECT_LT((r[2] - r[0]) * (r[3] - r[1]), 0.5f * s.width * s.height);
+  // A caster beside the eye throws its shadow over most of the window: one draw with the
+  // lookup everywhere is then cheaper than two.
+  shape("Beside", {1.5f, 2.5f, -9});
+  extract(2);
+  EXPECT_TRUE(s.has_shadow_rect());
+  EXPECT_FALSE(s.shadow_rect_splits());
+  extract(0);
+  EXPECT_FALSE(s.has_shadow_rect()) << "no shadows at the lowest quality";
+}
+
 TEST_F(Snapshot, WhatIsBehindTheCameraHiddenOrPastTheDrawDistanceIsNotDrawn) {
   camera("Camera", {0, 2, 0}, 0)->far_clip = 5000;
   shape("Ahead", {0, 0, 20});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/frame_snapshot.h"
@@ -32,6 +33,9 @@ out float v_fog;
 #if SHADOW_TAPS > 0
 out vec3 v_light;
 #endif
+// Where a shadow can fall the world is drawn twice, with the lookup and then without it: the
+// second draw must land on exactly the first one's depths to be hidden behind it.
+invariant gl_Position;
 void main() {
   vec4 w = a_model * vec4(a_pos, 1.0);
   // The model is a rotation times a scale: dividing by the squared scales gives the normal
@@ -133,6 +137,20 @@ std::vector<Vertex> outward(std::vector<Vertex> v) {
     if (dot(cross(b - a, c - a), n) < 0) std::swap(v[i + 1], v[i + 2]);
   }
   return v;
+}
+
+// The triangles' corners once each (the same place and normal) and the triangles as indices
+// into them: a corner that neighbouring triangles share is worked out once per instance.
+void indexed(const std::vector<Vertex>& tris, std::vector<Vertex>& corners,
+             std::vector<uint16_t>& index) {
+  corners.clear();
+  index.clear();
+  for (const Vertex& v : tris) {
+    size_t k = 0;
+    while (k < corners.size() && std::memcmp(&corners[k], &v, sizeof v) != 0) ++k;
+    if (k == corners.size()) corners.push_back(v);
+    index.push_back(static_cast<uint16_t>(k));
+  }
 }
 
 // Unit shapes centred on the origin, as the physics and the content place them.
@@ -237,7 +255,7 @@ struct GlRenderer::Impl {
   // Mesh programs by shadow lookups: none, one, four.
   static constexpr int kTapVariants = 3;
   GLuint mesh_prog[kTapVariants] = {}, depth_prog = 0, sky_prog = 0;
-  GLuint vao[kShapeCount] = {}, vbo[kShapeCount] = {};
+  GLuint vao[kShapeCount] = {}, vbo[kShapeCount] = {}, ibo[kShapeCount] = {};
   GLsizei counts[kShapeCount] = {};
   GLuint instances = 0;
   GLsizeiptr instance_capacity = 0;
@@ -314,8 +332,8 @@ struct GlRenderer::Impl {
 
   void draw_instances(Shape shape, GLintptr offset, size_t count) {
     point_instances(shape, offset);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, counts[static_cast<int>(shape)],
-                          static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, counts[static_cast<int>(shape)], GL_UNSIGNED_SHORT,
+                            nullptr, static_cast<GLsizei>(count));
   }
 
   // The shadow map: clear what the last frame drew and the casters' rectangle, then draw the
@@ -386,6 +404,39 @@ struct GlRenderer::Impl {
                  sky.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sky.size()));
   }
+
+  // Make a mesh program current with the frame's camera, light and fog; return it.
+  GLuint use_mesh(int variant, const FrameSnapshot& s) {
+    const GLuint p = mesh_prog[variant];
+    const Vec3 sun = s.sun_dir.normalized();
+    glUseProgram(p);
+    const Mat4 vp = s.proj * s.view;
+    glUniformMatrix4fv(loc(p, "u_view_proj"), 1, GL_FALSE, vp.m);
+    glUniformMatrix4fv(loc(p, "u_light_view_proj"), 1, GL_FALSE, s.light_view_proj.m);
+    glUniform3f(loc(p, "u_sun_dir"), sun.x, sun.y, sun.z);
+    glUniform3f(loc(p, "u_sun"), s.sun.r, s.sun.g, s.sun.b);
+    glUniform3f(loc(p, "u_ambient"), s.ambient.r, s.ambient.g, s.ambient.b);
+    glUniform3f(loc(p, "u_eye"), s.eye.x, s.eye.y, s.eye.z);
+    glUniform3f(loc(p, "u_fog_color"), s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b);
+    glUniform2f(loc(p, "u_fog"), s.fog_start, std::max(s.fog_end, s.fog_start + 1e-3f));
+    if (variant > 0) glUniform1i(loc(p, "u_shadow_map"), 0);
+    return p;
+  }
+
+  // The opaque batches nearest first; return the draw calls.
+  int draw_opaque(const FrameSnapshot& s, GLuint program) {
+    const GLint color = loc(program, "u_color");
+    int calls = 0;
+    for (uint32_t i : s.opaque_order) {
+      if (i >= s.batches.size() || s.batches[i].models.empty() || s.batches[i].transparent)
+        continue;
+      const InstanceBatch& b = s.batches[i];
+      glUniform4f(color, b.color.r, b.color.g, b.color.b, b.color.a);
+      draw_instances(b.shape, batch_offsets[i], b.models.size());
+      ++calls;
+    }
+    return calls;
+  }
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -398,6 +449,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(m.sky_prog);
   glDeleteVertexArrays(kShapeCount, m.vao);
   glDeleteBuffers(kShapeCount, m.vbo);
+  glDeleteBuffers(kShapeCount, m.ibo);
   glDeleteBuffers(1, &m.instances);
   glDeleteVertexArrays(1, &m.sky_vao);
   glDeleteBuffers(1, &m.sky_vbo);
@@ -426,21 +478,28 @@ bool GlRenderer::init(std::string& error) {
   if (!(m.sky_prog = link_program(kSkyVs, kSkyFs, error))) return false;
   glGenVertexArrays(kShapeCount, m.vao);
   glGenBuffers(kShapeCount, m.vbo);
+  glGenBuffers(kShapeCount, m.ibo);
   glGenBuffers(1, &m.instances);
   const std::vector<Vertex> shapes[kShapeCount] = {outward(make_box()), outward(make_wedge()),
                                                    outward(make_cylinder()),
                                                    outward(make_sphere())};
   for (int i = 0; i < kShapeCount; ++i) {
+    std::vector<Vertex> corners;
+    std::vector<uint16_t> index;
+    indexed(shapes[i], corners, index);
     glBindVertexArray(m.vao[i]);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo[i]);
-    glBufferData(GL_ARRAY_BUFFER, shapes[i].size() * sizeof(Vertex), shapes[i].data(),
+    glBufferData(GL_ARRAY_BUFFER, corners.size() * sizeof(Vertex), corners.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo[i]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, index.size() * sizeof(uint16_t), index.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(sizeof(float) * 3));
-    m.counts[i] = static_cast<GLsizei>(shapes[i].size());
+    m.counts[i] = static_cast<GLsizei>(index.size());
   }
   glGenVertexArrays(1, &m.sky_vao);
   glGenBuffers(1, &m.sky_vbo);
@@ -455,9 +514,10 @@ bool GlRenderer::init(std::string& error) {
   return true;
 }
 
-void GlRenderer::draw(const FrameSnapshot& s) {
+void GlRenderer::draw_shadows(const FrameSnapshot& s) {
   Impl& m = *impl_;
-  int calls = 0;
+  shadow_calls_ = 0;
+  shadows_for_ = &s;
   glDisable(GL_SCISSOR_TEST);
 
   // Every instance matrix in one upload; each batch points at its slice.
@@ -473,18 +533,40 @@ void GlRenderer::draw(const FrameSnapshot& s) {
   glBufferData(GL_ARRAY_BUFFER, m.instance_capacity, nullptr, GL_STREAM_DRAW);  // orphan
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m.upload.data());
 
+  m.ensure_shadow_map(s.shadow_size);
+  if (m.shadow_size > 0 && s.shadow_size > 0) {
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    shadow_calls_ = m.draw_shadows(s);
+    // The renderer's threads start on the map now.
+    glFlush();
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    glUseProgram(0);
+  }
+}
+
+void GlRenderer::draw(const FrameSnapshot& s) {
+  Impl& m = *impl_;
+  if (shadows_for_ != &s) draw_shadows(s);
+  shadows_for_ = nullptr;
+  int calls = shadow_calls_;
+  const bool shadows = m.shadow_size > 0 && s.shadow_size > 0;
+  // The map is finished before the picture samples it: a draw that samples a map still being
+  // drawn cuts the picture's commands in two and holds the rest until the map is done.
+  if (shadows) glFinish();
   const Vec3 fwd = s.eye_rotation * Vec3{0, 0, 1};
-  const Vec3 sun = s.sun_dir.normalized();
 
   // The view matrices mirror the game's left-handed world, so outward faces wind clockwise
   // on screen. Front faces only: a closed shape's far side is never shaded.
+  glDisable(GL_SCISSOR_TEST);
   glFrontFace(GL_CW);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  m.ensure_shadow_map(s.shadow_size);
-  const bool shadows = m.shadow_size > 0 && s.shadow_size > 0;
-  if (shadows) calls += m.draw_shadows(s);
 
   glViewport(0, 0, s.width, s.height);
   glClearColor(s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b, 1);
@@ -499,37 +581,32 @@ void GlRenderer::draw(const FrameSnapshot& s) {
   ++calls;
   glEnable(GL_CULL_FACE);
 
-  // The world: opaque batches, then transparent ones blended over them back to front.
+  // The world: opaque batches, then transparent ones blended over them back to front. Where a
+  // shadow can fall (a small part of the window) the opaque world is drawn with the shadow
+  // lookup first; then everywhere without it, hidden behind the first draw inside that part.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  const int variant = !shadows ? 0 : (s.shadow_taps >= 4 ? 2 : 1);
-  const GLuint p = m.mesh_prog[variant];
-  glUseProgram(p);
-  const Mat4 vp = s.proj * s.view;
-  glUniformMatrix4fv(m.loc(p, "u_view_proj"), 1, GL_FALSE, vp.m);
-  glUniformMatrix4fv(m.loc(p, "u_light_view_proj"), 1, GL_FALSE, s.light_view_proj.m);
-  glUniform3f(m.loc(p, "u_sun_dir"), sun.x, sun.y, sun.z);
-  glUniform3f(m.loc(p, "u_sun"), s.sun.r, s.sun.g, s.sun.b);
-  glUniform3f(m.loc(p, "u_ambient"), s.ambient.r, s.ambient.g, s.ambient.b);
-  glUniform3f(m.loc(p, "u_eye"), s.eye.x, s.eye.y, s.eye.z);
-  glUniform3f(m.loc(p, "u_fog_color"), s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b);
-  glUniform2f(m.loc(p, "u_fog"), s.fog_start, std::max(s.fog_end, s.fog_start + 1e-3f));
   glActiveTexture(GL_TEXTURE0);
   if (shadows) {
     m.set_shadow_filter(s.shadow_taps);
-    glUniform1i(m.loc(p, "u_shadow_map"), 0);
   } else {
     glBindTexture(GL_TEXTURE_2D, 0);
   }
-  const GLint color_loc = m.loc(p, "u_color");
-  for (size_t i = 0; i < s.batches.size(); ++i) {
-    const InstanceBatch& b = s.batches[i];
-    if (b.models.empty() || b.transparent) continue;
-    glUniform4f(color_loc, b.color.r, b.color.g, b.color.b, b.color.a);
-    m.draw_instances(b.shape, m.batch_offsets[i], b.models.size());
-    ++calls;
+  const int lookup = !shadows ? 0 : (s.shadow_taps >= 4 ? 2 : 1);
+  const bool any_shadow = shadows && s.has_shadow_rect();
+  if (any_shadow && s.shadow_rect_splits()) {
+    const int x0 = static_cast<int>(s.shadow_rect[0]), x1 = static_cast<int>(s.shadow_rect[2]);
+    const int y0 = static_cast<int>(s.shadow_rect[1]), y1 = static_cast<int>(s.shadow_rect[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, s.height - y1, x1 - x0, y1 - y0);
+    calls += m.draw_opaque(s, m.use_mesh(lookup, s));
+    glDisable(GL_SCISSOR_TEST);
+    calls += m.draw_opaque(s, m.use_mesh(0, s));
+  } else {
+    calls += m.draw_opaque(s, m.use_mesh(any_shadow ? lookup : 0, s));
   }
   if (!s.transparent_runs.empty()) {
+    const GLint color_loc = m.loc(m.use_mesh(any_shadow ? lookup : 0, s), "u_color");
     // Both faces of a blended shape show (its far side through its near one).
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
