@@ -70,9 +70,15 @@ void quality_settings(int quality, int& shadow_size, float& draw_distance) {
 }
 
 int FrameSnapshot::draw_calls_3d() const {
-  const bool shadows = shadow_size > 0;
-  return opaque_batches * (shadow_rect_splits() ? 2 : 1) +
-         (shadows ? caster_batches : 0) + static_cast<int>(transparent_runs.size()) + 1;
+  int opaque = opaque_batches;
+  if (shadow_rect_splits()) {
+    opaque = 0;
+    for (const InstanceBatch& b : batches)
+      if (!b.models.empty() && !b.transparent)
+        opaque += (meets_shadow_rect(b) ? 1 : 0) + (within_shadow_rect(b) ? 0 : 1);
+  }
+  return opaque + (shadow_size > 0 ? caster_batches : 0) +
+         static_cast<int>(transparent_runs.size()) + 1;
 }
 
 void ui_rect_to_window(const FrameSnapshot& s, float x0, float y0, float x1, float y1,
@@ -205,6 +211,28 @@ struct UiWalker {
 
 };
 
+// Grow a window rectangle (pixels, origin top-left) by where a world box can show: its corners
+// seen through the camera, the whole window when one lies behind the eye.
+void window_bounds(const FrameSnapshot& out, const Mat4& vp, Vec3 lo, Vec3 hi, float* r) {
+  const float W = static_cast<float>(out.width), H = static_cast<float>(out.height);
+  for (int k = 0; k < 8; ++k) {
+    const Vec3 p{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z};
+    float w = 1;
+    const Vec3 c = vp.transform(p, w);
+    if (c.z + w < 0 || w <= 1e-6f) {
+      r[0] = r[1] = 0;
+      r[2] = W;
+      r[3] = H;
+      return;
+    }
+    const float x = (c.x / w * 0.5f + 0.5f) * W, y = (0.5f - c.y / w * 0.5f) * H;
+    r[0] = std::min(r[0], x);
+    r[2] = std::max(r[2], x);
+    r[1] = std::min(r[1], y);
+    r[3] = std::max(r[3], y);
+  }
+}
+
 // Where the casters' shadows can fall in the window: each caster's box swept along the sun's
 // direction until it lies below `lowest` (or leaves the sun's box), cut at the camera's near
 // plane and seen through it; the rectangle around them all.
@@ -331,6 +359,8 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
   for (auto& b : out.batches) {
     b.models.clear();
     b.casters = 0;
+    b.screen[0] = b.screen[1] = 1e30f;
+    b.screen[2] = b.screen[3] = -1e30f;
   }
   out.scratch_rest.clear();
   out.scratch_blended.clear();
@@ -392,6 +422,7 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
       float& nearest = out.scratch_nearest[it->second];
       nearest = std::min(nearest, dot(c - out.eye, view_fwd) + radius);
       lowest = std::min(lowest, c.y - half.y);
+      window_bounds(out, vp, c - half, c + half, batch.screen);
     }
     if (batch.transparent) {
       // Blended shapes are drawn back to front, ordered below.

@@ -32,6 +32,10 @@ struct InstanceBatch {
   /// larger than it: a ground slab casts nothing worth a shadow map's fill).
   std::vector<Mat4> models;
   size_t casters = 0;
+  /// Where the opaque instances can show in the window (x0, y0, x1, y1 in window pixels, origin
+  /// top-left): the shadow rectangle's draw leaves out a batch that lies outside it, the
+  /// draw after it one that lies inside it.
+  float screen[4] = {1e30f, 1e30f, -1e30f, -1e30f};
 };
 
 /// A UI element's picture: a coloured box or one of the generated shapes.
@@ -137,6 +141,16 @@ struct FrameSnapshot {
   /// Return whether a shadow can fall anywhere in the window.
   bool has_shadow_rect() const {
     return shadow_size > 0 && shadow_rect[0] < shadow_rect[2] && shadow_rect[1] < shadow_rect[3];
+  }
+  /// Return whether a batch's instances can show inside the shadow rectangle, and whether they
+  /// show nowhere else.
+  bool meets_shadow_rect(const InstanceBatch& b) const {
+    const float *r = shadow_rect, *e = b.screen;
+    return e[2] > r[0] && e[0] < r[2] && e[3] > r[1] && e[1] < r[3];
+  }
+  bool within_shadow_rect(const InstanceBatch& b) const {
+    const float *r = shadow_rect, *e = b.screen;
+    return e[0] >= r[0] && e[2] <= r[2] && e[1] >= r[1] && e[3] <= r[3];
   }
   /// Return whether the shadow rectangle is small enough (half the window or less) that the
   /// opaque world is drawn twice: with the shadow lookup inside it, then without it everywhere,

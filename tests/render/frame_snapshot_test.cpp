@@ -177,6 +177,11 @@ TEST_F(Snapshot, NearShapesDrawFirstAndOnlyWhereACasterCanShadeTheLookupIsPaid) 
     EXPECT_TRUE(x > r[0] && x < r[2] && y > r[1] && y < r[3]) << p.x << " " << p.y << " " << p.z;
   }
   EXPECT_LT((r[2] - r[0]) * (r[3] - r[1]), 0.5f * s.width * s.height);
+  // The car is drawn inside the rectangle only; the ground both inside it and out.
+  const engine::InstanceBatch& car = s.batches[s.opaque_order[0]];
+  const engine::InstanceBatch& grass = s.batches[s.opaque_order[2]];
+  EXPECT_TRUE(s.meets_shadow_rect(car) && s.within_shadow_rect(car)) << car.screen[0] << " " << car.screen[1] << " " << car.screen[2] << " " << car.screen[3] << " in " << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
+  EXPECT_TRUE(s.meets_shadow_rect(grass) && !s.within_shadow_rect(grass));
   // A caster beside the eye throws its shadow over most of the window: one draw with the
   // lookup everywhere is then cheaper than two.
   shape("Beside", {1.5f, 2.5f, -9});

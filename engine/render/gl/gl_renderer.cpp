@@ -255,8 +255,15 @@ struct GlRenderer::Impl {
   // Mesh programs by shadow lookups: none, one, four.
   static constexpr int kTapVariants = 3;
   GLuint mesh_prog[kTapVariants] = {}, depth_prog = 0, sky_prog = 0;
-  GLuint vao[kShapeCount] = {}, vbo[kShapeCount] = {}, ibo[kShapeCount] = {};
+  // Every shape's corners in one buffer and its triangles in one index list, read through one
+  // vertex array: a draw changes no vertex state. With base instances (GL 4.2) the instance
+  // matrices are pointed at once, else at each batch's slice before its draw.
+  GLuint shape_vao = 0, shape_vbo = 0, shape_ibo = 0;
   GLsizei counts[kShapeCount] = {};
+  GLintptr first_index[kShapeCount] = {};  // in bytes
+  GLint base_vertex[kShapeCount] = {};
+  bool base_instance = false;
+  GLintptr pointed = -1;  // the instance offset the vertex array points at
   GLuint instances = 0;
   GLsizeiptr instance_capacity = 0;
   GLuint sky_vao = 0, sky_vbo = 0;
@@ -319,8 +326,7 @@ struct GlRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
   }
 
-  void point_instances(Shape shape, GLintptr offset) {
-    glBindVertexArray(vao[static_cast<int>(shape)]);
+  void point_instances(GLintptr offset) {
     glBindBuffer(GL_ARRAY_BUFFER, instances);
     for (int i = 0; i < 4; ++i) {
       glEnableVertexAttribArray(2 + i);
@@ -328,12 +334,23 @@ struct GlRenderer::Impl {
                             reinterpret_cast<const void*>(offset + sizeof(float) * 4 * i));
       glVertexAttribDivisor(2 + i, 1);
     }
+    pointed = offset;
   }
 
   void draw_instances(Shape shape, GLintptr offset, size_t count) {
-    point_instances(shape, offset);
-    glDrawElementsInstanced(GL_TRIANGLES, counts[static_cast<int>(shape)], GL_UNSIGNED_SHORT,
-                            nullptr, static_cast<GLsizei>(count));
+    const int k = static_cast<int>(shape);
+    glBindVertexArray(shape_vao);
+    const void* first = reinterpret_cast<const void*>(first_index[k]);
+    if (base_instance) {
+      if (pointed != 0) point_instances(0);
+      glDrawElementsInstancedBaseVertexBaseInstance(
+          GL_TRIANGLES, counts[k], GL_UNSIGNED_SHORT, first, static_cast<GLsizei>(count),
+          base_vertex[k], static_cast<GLuint>(offset / static_cast<GLintptr>(sizeof(Mat4))));
+    } else {
+      if (pointed != offset) point_instances(offset);
+      glDrawElementsInstancedBaseVertex(GL_TRIANGLES, counts[k], GL_UNSIGNED_SHORT, first,
+                                        static_cast<GLsizei>(count), base_vertex[k]);
+    }
   }
 
   // The shadow map: clear what the last frame drew and the casters' rectangle, then draw the
@@ -423,14 +440,17 @@ struct GlRenderer::Impl {
     return p;
   }
 
-  // The opaque batches nearest first; return the draw calls.
-  int draw_opaque(const FrameSnapshot& s, GLuint program) {
+  // The opaque batches nearest first; with `inside` 1 only those that reach into the shadow
+  // rectangle, with 0 all but those that lie within it, else all. Return the draw calls.
+  int draw_opaque(const FrameSnapshot& s, GLuint program, int inside = -1) {
     const GLint color = loc(program, "u_color");
     int calls = 0;
     for (uint32_t i : s.opaque_order) {
       if (i >= s.batches.size() || s.batches[i].models.empty() || s.batches[i].transparent)
         continue;
       const InstanceBatch& b = s.batches[i];
+      if (inside == 1 && !s.meets_shadow_rect(b)) continue;
+      if (inside == 0 && s.within_shadow_rect(b)) continue;
       glUniform4f(color, b.color.r, b.color.g, b.color.b, b.color.a);
       draw_instances(b.shape, batch_offsets[i], b.models.size());
       ++calls;
@@ -447,9 +467,9 @@ GlRenderer::~GlRenderer() {
   for (GLuint p : m.mesh_prog) glDeleteProgram(p);
   glDeleteProgram(m.depth_prog);
   glDeleteProgram(m.sky_prog);
-  glDeleteVertexArrays(kShapeCount, m.vao);
-  glDeleteBuffers(kShapeCount, m.vbo);
-  glDeleteBuffers(kShapeCount, m.ibo);
+  glDeleteVertexArrays(1, &m.shape_vao);
+  glDeleteBuffers(1, &m.shape_vbo);
+  glDeleteBuffers(1, &m.shape_ibo);
   glDeleteBuffers(1, &m.instances);
   glDeleteVertexArrays(1, &m.sky_vao);
   glDeleteBuffers(1, &m.sky_vbo);
@@ -476,31 +496,39 @@ bool GlRenderer::init(std::string& error) {
   }
   if (!(m.depth_prog = link_program(kDepthVs, kDepthFs, error))) return false;
   if (!(m.sky_prog = link_program(kSkyVs, kSkyFs, error))) return false;
-  glGenVertexArrays(kShapeCount, m.vao);
-  glGenBuffers(kShapeCount, m.vbo);
-  glGenBuffers(kShapeCount, m.ibo);
+  glGenVertexArrays(1, &m.shape_vao);
+  glGenBuffers(1, &m.shape_vbo);
+  glGenBuffers(1, &m.shape_ibo);
   glGenBuffers(1, &m.instances);
+  m.base_instance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
   const std::vector<Vertex> shapes[kShapeCount] = {outward(make_box()), outward(make_wedge()),
                                                    outward(make_cylinder()),
                                                    outward(make_sphere())};
+  std::vector<Vertex> corners;
+  std::vector<uint16_t> index;
   for (int i = 0; i < kShapeCount; ++i) {
-    std::vector<Vertex> corners;
-    std::vector<uint16_t> index;
-    indexed(shapes[i], corners, index);
-    glBindVertexArray(m.vao[i]);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo[i]);
-    glBufferData(GL_ARRAY_BUFFER, corners.size() * sizeof(Vertex), corners.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo[i]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, index.size() * sizeof(uint16_t), index.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(sizeof(float) * 3));
-    m.counts[i] = static_cast<GLsizei>(index.size());
+    std::vector<Vertex> c;
+    std::vector<uint16_t> x;
+    indexed(shapes[i], c, x);
+    m.base_vertex[i] = static_cast<GLint>(corners.size());
+    m.first_index[i] = static_cast<GLintptr>(index.size() * sizeof(uint16_t));
+    m.counts[i] = static_cast<GLsizei>(x.size());
+    corners.insert(corners.end(), c.begin(), c.end());
+    index.insert(index.end(), x.begin(), x.end());
   }
+  glBindVertexArray(m.shape_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.shape_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vertex)),
+               corners.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.shape_ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index.size() * sizeof(uint16_t)),
+               index.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(sizeof(float) * 3));
+  m.point_instances(0);
   glGenVertexArrays(1, &m.sky_vao);
   glGenBuffers(1, &m.sky_vbo);
   glBindVertexArray(m.sky_vao);
@@ -599,9 +627,9 @@ void GlRenderer::draw(const FrameSnapshot& s) {
     const int y0 = static_cast<int>(s.shadow_rect[1]), y1 = static_cast<int>(s.shadow_rect[3]);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, s.height - y1, x1 - x0, y1 - y0);
-    calls += m.draw_opaque(s, m.use_mesh(lookup, s));
+    calls += m.draw_opaque(s, m.use_mesh(lookup, s), 1);
     glDisable(GL_SCISSOR_TEST);
-    calls += m.draw_opaque(s, m.use_mesh(0, s));
+    calls += m.draw_opaque(s, m.use_mesh(0, s), 0);
   } else {
     calls += m.draw_opaque(s, m.use_mesh(any_shadow ? lookup : 0, s));
   }
