@@ -233,6 +233,14 @@ void window_bounds(const FrameSnapshot& out, const Mat4& vp, Vec3 lo, Vec3 hi, f
   }
 }
 
+// Return whether a point lies inside a floor's outline (seen from above).
+bool inside_floor(const FrameSnapshot::Floor& f, Vec3 p) {
+  const Vec3 d{p.x - f.centre.x, 0, p.z - f.centre.z};
+  const float u = dot(d, f.across) / std::max(dot(f.across, f.across), 1e-12f);
+  const float v = dot(d, f.along) / std::max(dot(f.along, f.along), 1e-12f);
+  return std::fabs(u) <= 0.5f && std::fabs(v) <= 0.5f;
+}
+
 // Where the casters' shadows can fall in the window: each caster's box swept along the sun's
 // direction until it lies below `lowest` (or leaves the sun's box), cut at the camera's near
 // plane and seen through it; the rectangle around them all.
@@ -257,7 +265,23 @@ void shadow_rect_of(FrameSnapshot& out, float lowest) {
     hi = hi + margin;
     // The sun's box reaches 400 units along its direction; a low sun's shadows run that far.
     float reach = 400;
-    if (sun.y < -1e-3f) reach = std::min(reach, std::max(0.0f, hi.y - lowest) / -sun.y);
+    if (sun.y < -1e-3f) {
+      reach = std::min(reach, std::max(0.0f, hi.y - lowest) / -sun.y);
+      // Below a floor's top, inside its outline, nothing shows to an eye above it inside that
+      // outline (the floor hides it): the sweep may end on such a floor.
+      for (const FrameSnapshot::Floor& f : out.scratch_floors) {
+        if (!inside_floor(f, out.eye) || out.eye.y <= f.top) continue;
+        const float r = std::max(0.0f, hi.y - f.top) / -sun.y;
+        if (r >= reach) continue;
+        const Vec3 e = sun * r;
+        const float x0 = std::min(lo.x, lo.x + e.x), x1 = std::max(hi.x, hi.x + e.x);
+        const float z0 = std::min(lo.z, lo.z + e.z), z1 = std::max(hi.z, hi.z + e.z);
+        bool covered = true;
+        for (Vec3 q : {Vec3{x0, 0, z0}, Vec3{x1, 0, z0}, Vec3{x0, 0, z1}, Vec3{x1, 0, z1}})
+          covered = covered && inside_floor(f, q);
+        if (covered) reach = r;
+      }
+    }
     const Vec3 end = sun * reach;
     const Vec3 a{std::min(lo.x, lo.x + end.x), std::min(lo.y, lo.y + end.y), std::min(lo.z, lo.z + end.z)};
     const Vec3 b{std::max(hi.x, hi.x + end.x), std::max(hi.y, hi.y + end.y), std::max(hi.z, hi.z + end.z)};
@@ -368,6 +392,7 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
   // The lowest point of what is drawn opaque (where the casters' shadows end).
   float lowest = 1e30f;
   out.scratch_casters.clear();
+  out.scratch_floors.clear();
   const Vec3 view_fwd = out.eye_rotation * Vec3{0, 0, 1};
   const Mat4 vp = out.proj * out.view;
   out.mesh_objects = static_cast<int>(meshes.size());
@@ -423,6 +448,12 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
       nearest = std::min(nearest, dot(c - out.eye, view_fwd) + radius);
       lowest = std::min(lowest, c.y - half.y);
       window_bounds(out, vp, c - half, c + half, batch.screen);
+      // An upright box broader than the sun's box: a floor the shadows end on.
+      const Vec3 across{mm.at(0, 0), mm.at(1, 0), mm.at(2, 0)}, up{mm.at(0, 1), mm.at(1, 1), mm.at(2, 1)},
+          along{mm.at(0, 2), mm.at(1, 2), mm.at(2, 2)};
+      if (shape == Shape::Box && std::fabs(up.x) + std::fabs(up.z) < 1e-4f * std::fabs(up.y) &&
+          std::min(axis(0), axis(2)) > out.shadow_extent)
+        out.scratch_floors.push_back({c, across, along, c.y + 0.5f * std::fabs(up.y)});
     }
     if (batch.transparent) {
       // Blended shapes are drawn back to front, ordered below.

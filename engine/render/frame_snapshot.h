@@ -172,6 +172,13 @@ struct FrameSnapshot {
   std::vector<Blended> scratch_blended;
   std::vector<float> scratch_nearest;  // per batch: the far side of its nearest shape
   std::vector<std::pair<Vec3, Vec3>> scratch_casters;  // each caster's box in the world
+  /// Broad level boxes drawn opaque (a ground slab): their centre, horizontal axes (scaled) and
+  /// the height of their top face.
+  struct Floor {
+    Vec3 centre, across, along;
+    float top;
+  };
+  std::vector<Floor> scratch_floors;
   std::vector<const void*> scratch_canvases, scratch_texts;
 };
 

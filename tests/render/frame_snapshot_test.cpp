@@ -182,6 +182,13 @@ TEST_F(Snapshot, NearShapesDrawFirstAndOnlyWhereACasterCanShadeTheLookupIsPaid) 
   const engine::InstanceBatch& grass = s.batches[s.opaque_order[2]];
   EXPECT_TRUE(s.meets_shadow_rect(car) && s.within_shadow_rect(car)) << car.screen[0] << " " << car.screen[1] << " " << car.screen[2] << " " << car.screen[3] << " in " << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
   EXPECT_TRUE(s.meets_shadow_rect(grass) && !s.within_shadow_rect(grass));
+  // Under the ground's top nothing shows to an eye above the ground: the shadows' part ends
+  // there, and reaches lower in the window once the eye is past the ground's edge.
+  const float bottom = r[3];
+  ground->set_local_position({0, -1, 305});
+  extract(2);
+  EXPECT_GT(s.shadow_rect[3], bottom + 20);
+  ground->set_local_position({0, -1, 200});
   // A caster beside the eye throws its shadow over most of the window: one draw with the
   // lookup everywhere is then cheaper than two.
   shape("Beside", {1.5f, 2.5f, -9});
