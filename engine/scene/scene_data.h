@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -125,6 +127,8 @@ class Parser {
   bool component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
                  bool is_patch);
   bool fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out);
+  const ClassInfo* find_class(std::string_view name);
+  const FieldAccess* find_field(const ClassInfo& cls, std::string_view name);
   bool load_json(const std::string& rel, const std::string& display, const Json*& out,
                  std::string& why);
   bool fail(const std::string& msg);
@@ -141,6 +145,14 @@ class Parser {
   // Scene paths that fields refer to (normalised, "/A/B"), but for a copier's templates: a
   // stand-in at or above one of them is expanded after all.
   std::vector<std::string> refs_;
+  // Classes and fields looked up by name during this parse (the registry does not change
+  // meanwhile; the keys are the registry's own names).
+  std::unordered_map<std::string_view, const ClassInfo*> classes_;
+  struct FieldIndex {
+    int uses = 0;
+    std::unordered_map<std::string_view, const FieldAccess*> by_name;
+  };
+  std::unordered_map<const ClassInfo*, FieldIndex> fields_;
 };
 
 /// Parse a file's text into JSON; false with "FILE:LINE:COL: malformed JSON: ..." on failure.

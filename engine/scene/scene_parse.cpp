@@ -28,7 +28,10 @@ std::string key_error(const Json& j, std::initializer_list<std::string_view> key
 }
 
 std::string object_path(const std::string& parent, const std::string& name) {
-  return parent + "/" + name;
+  std::string p;
+  p.reserve(parent.size() + 1 + name.size());
+  p.append(parent).append(1, '/').append(name);
+  return p;
 }
 
 // Prefab paths are relative to the content folder and never leave it.
@@ -421,28 +424,59 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
   return true;
 }
 
+const ClassInfo* Parser::find_class(std::string_view name) {
+  auto it = classes_.find(name);
+  if (it != classes_.end()) return it->second;
+  const ClassInfo* cls = Registry::instance().find(name);
+  // The key is the class's own name: the registry holds it for the whole parse.
+  if (cls) classes_.emplace(std::string_view(cls->name), cls);
+  return cls;
+}
+
+const FieldAccess* Parser::find_field(const ClassInfo& cls, std::string_view name) {
+  // A class seen once is looked through as declared; from its second component on, by name.
+  auto& index = fields_[&cls];
+  if (index.uses++ < 1) return cls.field(name);
+  if (index.by_name.empty())
+    for (const auto& f : cls.fields) index.by_name.emplace(std::string_view(f->name), f.get());
+  auto it = index.by_name.find(name);
+  return it == index.by_name.end() ? nullptr : it->second;
+}
+
 bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
                        bool is_patch) {
   auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
   if (!j.is_object()) return bad("a component is {\"class\": ..., \"fields\": {...}}, got " + describe(j));
-  if (!j.contains("class") || !j["class"].is_string())
-    return bad("a component needs \"class\": a class name");
-  std::string name = j["class"].get<std::string>();
-  std::string e = is_patch ? key_error(j, {"class", "enabled", "fields", "index", "add"})
-                           : key_error(j, {"class", "enabled", "fields"});
-  if (!e.empty()) return bad("component " + name + ": " + e);
-  const ClassInfo* cls = Registry::instance().find(name);
-  if (!cls) return bad("unknown component class '" + name + "'");
-  if (!cls->factory) return bad("component class '" + name + "' cannot be created from data");
-  if (j.contains("enabled") && !j["enabled"].is_boolean())
-    return bad("component " + name + ": \"enabled\" must be true or false");
+  // One walk over the keys.
+  const Json *jclass = nullptr, *jenabled = nullptr, *jfields = nullptr, *jindex = nullptr,
+             *jadd = nullptr;
+  std::string_view unknown;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string_view k = it.key();
+    const Json* v = &*it;
+    if (key_is(k, "class")) jclass = v;
+    else if (key_is(k, "fields")) jfields = v;
+    else if (key_is(k, "enabled")) jenabled = v;
+    else if (is_patch && key_is(k, "index")) jindex = v;
+    else if (is_patch && key_is(k, "add")) jadd = v;
+    else if (unknown.data() == nullptr) unknown = k;
+  }
+  if (!jclass || !jclass->is_string()) return bad("a component needs \"class\": a class name");
+  const std::string_view name = jclass->str();
+  if (unknown.data() != nullptr)
+    return bad("component " + std::string(name) + ": unknown key '" + std::string(unknown) + "'");
+  const ClassInfo* cls = find_class(name);
+  if (!cls) return bad("unknown component class '" + std::string(name) + "'");
+  if (!cls->factory) return bad("component class '" + std::string(name) + "' cannot be created from data");
+  if (jenabled && !jenabled->is_boolean())
+    return bad("component " + std::string(name) + ": \"enabled\" must be true or false");
 
   ComponentDesc* target = nullptr;
-  if (is_patch && !(j.contains("add") && j["add"].is_boolean() && j["add"].get<bool>())) {
+  if (is_patch && !(jadd && jadd->is_boolean() && jadd->boolean())) {
     int32_t index = 0;
-    bool has_index = j.contains("index");
-    if (has_index && (!read_int(j["index"], index) || index < 0))
-      return bad("component " + name + ": \"index\" must be a whole number from 0");
+    const bool has_index = jindex != nullptr;
+    if (has_index && (!read_int(*jindex, index) || index < 0))
+      return bad("component " + std::string(name) + ": \"index\" must be a whole number from 0");
     int seen = 0;
     for (auto& c : out.components) {
       if (c.cls != cls) continue;
@@ -452,15 +486,15 @@ bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, O
       }
     }
     if (!target && has_index)
-      return bad("component " + name + " index " + std::to_string(index) +
+      return bad("component " + std::string(name) + " index " + std::to_string(index) +
                  ": the object has only " + std::to_string(seen) + " of that class");
   }
   if (!target) {
     out.components.push_back(ComponentDesc{cls, true, {}});
     target = &out.components.back();
   }
-  if (j.contains("enabled")) target->enabled = j["enabled"].get<bool>();
-  if (j.contains("fields")) return fields(j["fields"], ctx, path, *target);
+  if (jenabled) target->enabled = jenabled->boolean();
+  if (jfields) return fields(*jfields, ctx, path, *target);
   return true;
 }
 
@@ -470,20 +504,27 @@ bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, Comp
     return fail(ctx.file + ": " + path + ": component " + cls + ": \"fields\" must be an object");
   const std::string* file = nullptr;
   out.fields.reserve(out.fields.size() + j.size());
+  // Only a patch can write a field the component already has.
+  const bool fresh = out.fields.empty();
   for (auto it = j.begin(); it != j.end(); ++it) {
     auto head = [&] {
       return ctx.file + ": " + path + ": field '" + std::string(it.key()) + "' of " + cls + ": ";
     };
-    const FieldAccess* f = out.cls->field(it.key());
+    const FieldAccess* f = find_field(*out.cls, it.key());
     if (!f) return fail(head() + "no such field");
     if (std::string e = check_value(*f, *it); !e.empty()) return fail(head() + e);
     if (defer_ && !is_templates_field(*out.cls, *f)) note_references(*f, *it, ctx, path);
     if (!file) file = file_name(ctx.file);
     FieldValue v{f, &*it, file, ctx.scope};
-    auto same = std::find_if(out.fields.begin(), out.fields.end(),
-                             [f](const FieldValue& x) { return x.field == f; });
-    if (same != out.fields.end()) *same = std::move(v);
-    else out.fields.push_back(std::move(v));
+    if (!fresh) {
+      auto same = std::find_if(out.fields.begin(), out.fields.end(),
+                               [f](const FieldValue& x) { return x.field == f; });
+      if (same != out.fields.end()) {
+        *same = v;
+        continue;
+      }
+    }
+    out.fields.push_back(v);
   }
   return true;
 }
