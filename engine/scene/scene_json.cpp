@@ -669,6 +669,7 @@ std::shared_ptr<const JsonDoc> JsonDoc::parse(std::string text, const std::strin
   nlohmann::json j;
   if (!library_read(doc->text_, file, j, err)) return nullptr;
   std::shared_ptr<JsonDoc> taken(new JsonDoc());
+  taken->text_ = doc->text_;
   JsonBuilder b{*taken, nullptr, nullptr, {}, {}, {}, {}};
   if (!b.take(j, taken->root_, 0)) {
     err = file + ": malformed JSON: values nested too deeply";

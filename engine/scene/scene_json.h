@@ -150,6 +150,8 @@ class JsonDoc {
   static std::shared_ptr<const JsonDoc> parse(std::string text, const std::string& file,
                                               std::string& err);
   const Json& root() const { return root_; }
+  /// The text it was parsed from.
+  const std::string& text() const { return text_; }
   ~JsonDoc();
   JsonDoc(const JsonDoc&) = delete;
   JsonDoc& operator=(const JsonDoc&) = delete;

@@ -211,6 +211,8 @@ bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::strin
 
 const std::string* Parser::file_name(const std::string& file) {
   auto& names = scene_->file_names;
+  if (!names.empty() && names.back().size() == file.size() && names.back() == file)
+    return &names.back();
   for (auto it = names.rbegin(); it != names.rend(); ++it)
     if (*it == file) return &*it;
   names.push_back(file);
@@ -222,13 +224,17 @@ bool Parser::fail(const std::string& msg) {
   return false;
 }
 
-bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::string& err) {
+bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::string& err,
+                              const std::shared_ptr<const JsonDoc>& known) {
   std::string text;
   if (!read_file(path, text)) {
     err = path + ": cannot read the scene file";
     return false;
   }
   files_read_.emplace_back(path, text);
+  // The file as it was read before (at registration): its parsed values serve while it holds
+  // the same text.
+  if (known && known->text() == text) return check_scene_doc(known, path, out, err);
   return parse_scene_doc(std::move(text), path, out, err);
 }
 
@@ -241,6 +247,11 @@ bool Parser::parse_scene_doc(std::string text, const std::string& file, SceneDes
                              std::string& err) {
   std::shared_ptr<const JsonDoc> doc = JsonDoc::parse(std::move(text), file, err);
   if (!doc) return false;
+  return check_scene_doc(doc, file, out, err);
+}
+
+bool Parser::check_scene_doc(const std::shared_ptr<const JsonDoc>& doc, const std::string& file,
+                             SceneDesc& out, std::string& err) {
   out.docs.push_back(doc);
   bool ok = false;
   try {
@@ -319,7 +330,9 @@ bool Parser::materials(const Json& m, const std::string& file) {
     if (!read_color(*it, c))
       return fail(file + ": material '" + std::string(it.key()) + "': expected [r, g, b], [r, g, b, a] or " +
                   "\"#rrggbb\", got " + describe(*it));
-    scene_->materials[std::string(it.key())] = c;
+    auto m = scene_->materials.find(it.key());
+    if (m != scene_->materials.end()) m->second = c;
+    else scene_->materials.emplace(std::string(it.key()), c);
   }
   return true;
 }
@@ -348,22 +361,20 @@ bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int fo
   if (out.name.find('/') != std::string::npos)
     return fail(ctx.file + ": " + where() + ": object name '" + out.name + "' must not hold '/'");
   std::string path = object_path(ctx.parent_path, ctx.root_name.empty() ? out.name : ctx.root_name);
-  if (std::string e = key_error(j, {"name", "tag", "active", "position", "euler", "scale",
-                                    "components", "children",
-                                    ctx.prefab_top ? "materials" : "name"});
-      !e.empty())
-    return fail(ctx.file + ": " + path + ": " + e);
   out.id = forced_id >= 0 ? forced_id : scene_->object_count++;
   Ctx inner{ctx.file, ctx.scope, path, "", false, ctx.inactive};
-  return patch_object(j, inner, path, false, out);
+  // The walk over the keys refuses an unknown one before any value is looked at.
+  return patch_object(j, inner, path, false, out, false,
+                      ctx.prefab_top ? Keys::ObjectAndMaterials : Keys::Object);
 }
 
 bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
-                          ObjectDesc& out, bool values_only) {
+                          ObjectDesc& out, bool values_only, Keys keys) {
   auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
   // One walk over the keys; the values are then taken in a fixed order.
   const Json *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
              *euler = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr;
+  std::string_view unknown;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string_view k = it.key();
     const Json* v = &*it;
@@ -375,7 +386,11 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
     else if (key_is(k, "scale")) scale = v;
     else if (key_is(k, "components")) components = v;
     else if (key_is(k, "children")) children = v;
+    else if (keys != Keys::Any && unknown.data() == nullptr &&
+             !(keys == Keys::ObjectAndMaterials && key_is(k, "materials")))
+      unknown = k;
   }
+  if (unknown.data() != nullptr) return bad("unknown key '" + std::string(unknown) + "'");
   if (is_patch && name) {
     if (!name->is_string() || name->str().empty() ||
         name->str().find('/') != std::string_view::npos)
@@ -433,14 +448,95 @@ const ClassInfo* Parser::find_class(std::string_view name) {
   return cls;
 }
 
-const FieldAccess* Parser::find_field(const ClassInfo& cls, std::string_view name) {
-  // A class seen once is looked through as declared; from its second component on, by name.
-  auto& index = fields_[&cls];
-  if (index.uses++ < 1) return cls.field(name);
-  if (index.by_name.empty())
-    for (const auto& f : cls.fields) index.by_name.emplace(std::string_view(f->name), f.get());
-  auto it = index.by_name.find(name);
-  return it == index.by_name.end() ? nullptr : it->second;
+Parser::FieldIndex& Parser::field_index(const ClassInfo& cls) {
+  FieldIndex& index = fields_[&cls];
+  if (index.cls) return index;
+  index.cls = &cls;
+  for (const auto& f : cls.fields) index.by_name.emplace(std::string_view(f->name), f.get());
+  return index;
+}
+
+const FieldAccess* Parser::FieldIndex::find(std::string_view name) const {
+  auto it = by_name.find(name);
+  return it == by_name.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// The forms check_path accepts: not empty, not "/", no empty name between slashes.
+bool path_ok(std::string_view p) {
+  if (p.empty() || p.back() == '/') return false;
+  const size_t start = p[0] == '/' ? 1 : 0;
+  if (start == p.size()) return false;
+  for (size_t k = start; k < p.size(); ++k)
+    if (p[k] == '/' && (k == start || p[k - 1] == '/')) return false;
+  return true;
+}
+
+}  // namespace
+
+// True when check_value surely finds nothing wrong (without making a message); false sends the
+// value to check_value, which says what is wrong.
+bool Parser::value_ok(const FieldAccess& f, const Json& v) {
+  if (f.is_static) return false;
+  if (!f.is_list) return scalar_ok(f.kind, v);
+  if (!v.is_array()) return false;
+  for (const Json& x : v)
+    if (!scalar_ok(f.kind, x)) return false;
+  return true;
+}
+
+bool Parser::scalar_ok(FieldKind kind, const Json& v) {
+  int32_t i;
+  float fl;
+  Vec2 v2;
+  Vec3 v3;
+  Color c;
+  auto class_ok = [this](const Json& cn) {
+    return cn.is_string() && (cn.str() == kObjectBindingClass || find_class(cn.str()) != nullptr);
+  };
+  switch (kind) {
+    case FieldKind::Int: return read_int(v, i);
+    case FieldKind::Float: return read_float(v, fl);
+    case FieldKind::Bool: return v.is_boolean();
+    case FieldKind::String: return v.is_string();
+    case FieldKind::Vec2: return read_vec2(v, v2);
+    case FieldKind::Vec3: return read_vec3(v, v3);
+    case FieldKind::Color: return read_color(v, c);
+    case FieldKind::Object: return v.is_null() || (v.is_string() && path_ok(v.str()));
+    case FieldKind::Component: {
+      if (v.is_null()) return true;
+      if (v.is_string()) return path_ok(v.str());
+      if (!v.is_object()) return false;
+      const Json *object = nullptr, *component = nullptr;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (key_is(it.key(), "object")) object = &*it;
+        else if (key_is(it.key(), "component")) component = &*it;
+        else return false;
+      }
+      return object && object->is_string() && path_ok(object->str()) &&
+             (!component || class_ok(*component));
+    }
+    case FieldKind::Binding: {
+      if (v.is_null()) return true;
+      if (!v.is_object()) return false;
+      const Json *target = nullptr, *component = nullptr, *op = nullptr, *arg = nullptr;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string_view k = it.key();
+        if (key_is(k, "target")) target = &*it;
+        else if (key_is(k, "component")) component = &*it;
+        else if (key_is(k, "op")) op = &*it;
+        else if (key_is(k, "arg")) arg = &*it;
+        else return false;
+      }
+      if (!op || !op->is_string() || op->str().empty()) return false;
+      if (target && !target->is_null() && !(target->is_string() && path_ok(target->str())))
+        return false;
+      if (component && !class_ok(*component)) return false;
+      return !arg || arg->is_number() || arg->is_string() || arg->is_boolean();
+    }
+  }
+  return false;
 }
 
 bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
@@ -494,11 +590,12 @@ bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, O
     target = &out.components.back();
   }
   if (jenabled) target->enabled = jenabled->boolean();
-  if (jfields) return fields(*jfields, ctx, path, *target);
+  if (jfields) return fields(*jfields, ctx, path, *target, field_index(*cls));
   return true;
 }
 
-bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out) {
+bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out,
+                    const FieldIndex& index) {
   const std::string& cls = out.cls->name;
   if (!j.is_object())
     return fail(ctx.file + ": " + path + ": component " + cls + ": \"fields\" must be an object");
@@ -510,9 +607,10 @@ bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, Comp
     auto head = [&] {
       return ctx.file + ": " + path + ": field '" + std::string(it.key()) + "' of " + cls + ": ";
     };
-    const FieldAccess* f = find_field(*out.cls, it.key());
+    const FieldAccess* f = index.find(it.key());
     if (!f) return fail(head() + "no such field");
-    if (std::string e = check_value(*f, *it); !e.empty()) return fail(head() + e);
+    if (!value_ok(*f, *it))
+      if (std::string e = check_value(*f, *it); !e.empty()) return fail(head() + e);
     if (defer_ && !is_templates_field(*out.cls, *f)) note_references(*f, *it, ctx, path);
     if (!file) file = file_name(ctx.file);
     FieldValue v{f, &*it, file, ctx.scope};
