@@ -161,6 +161,8 @@ class Parser {
   // Scene paths that fields refer to (normalised, "/A/B"), but for a copier's templates: a
   // stand-in at or above one of them is expanded after all.
   std::vector<std::string> refs_;
+  // The name file_name gave last (an entry of scene_->file_names).
+  const std::string* last_file_ = nullptr;
   // Classes and fields looked up by name during this parse (the registry does not change
   // meanwhile; the keys are the registry's own names).
   std::unordered_map<std::string_view, const ClassInfo*> classes_;

@@ -190,6 +190,7 @@ bool Parser::expand_referenced(std::vector<ObjectDesc>& list, std::string& path,
 
 bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err) {
   scene_ = &out;
+  last_file_ = nullptr;
   out.file = d.file;
   out.docs.push_back(d.doc);
   defer_ = false;
@@ -211,12 +212,12 @@ bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::strin
 
 const std::string* Parser::file_name(const std::string& file) {
   auto& names = scene_->file_names;
-  if (!names.empty() && names.back().size() == file.size() && names.back() == file)
-    return &names.back();
+  // A name handed out before is its own entry (entries never move).
+  if (&file == last_file_) return last_file_;
   for (auto it = names.rbegin(); it != names.rend(); ++it)
-    if (*it == file) return &*it;
+    if (*it == file) return last_file_ = &*it;
   names.push_back(file);
-  return &names.back();
+  return last_file_ = &names.back();
 }
 
 bool Parser::fail(const std::string& msg) {
@@ -266,6 +267,7 @@ bool Parser::check_scene_doc(const std::shared_ptr<const JsonDoc>& doc, const st
 
 bool Parser::parse_prefab(const std::string& prefab_path, SceneDesc& out, std::string& err) {
   scene_ = &out;
+  last_file_ = nullptr;
   std::shared_ptr<const JsonDoc> inst;
   if (!parse_json_text("{\"prefab\": " + json_quote(prefab_path) + "}", "spawn_prefab", inst, err))
     return false;
@@ -287,6 +289,7 @@ bool Parser::parse_prefab(const std::string& prefab_path, SceneDesc& out, std::s
 
 bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
   scene_ = &out;
+  last_file_ = nullptr;
   out.file = file;
   if (!j.is_object()) return fail(file + ": a scene file holds an object {\"name\": ..., \"objects\": [...]}");
   if (std::string e = key_error(j, {"name", "sky", "materials", "objects"}); !e.empty())
@@ -302,9 +305,10 @@ bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
   if (j.contains("objects")) {
     const Json& objs = j["objects"];
     if (!objs.is_array()) return fail(file + ": \"objects\" must be a list");
+    const std::string& named = *file_name(file);  // the values written in it point at this name
     for (size_t i = 0; i < objs.size(); ++i) {
       ObjectDesc o;
-      if (!object(objs[i], Ctx{file, -1, "", ""}, o, -1)) return false;
+      if (!object(objs[i], Ctx{named, -1, "", ""}, o, -1)) return false;
       out.roots.push_back(std::move(o));
     }
   }
@@ -679,7 +683,8 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
     return fail(ctx.file + ": " + path + ": prefabs nested deeper than " +
                 std::to_string(kMaxPrefabDepth));
 
-  std::string display = content_dir_.empty() ? rel : content_dir_ + "/" + rel;
+  // Named once for the whole parse: the values written in it point at this name.
+  const std::string& display = *file_name(content_dir_.empty() ? rel : content_dir_ + "/" + rel);
   const Json* pj = nullptr;
   std::string why;
   if (!load_json(rel, display, pj, why)) {
