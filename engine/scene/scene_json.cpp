@@ -64,10 +64,7 @@ size_t utf8_length(const unsigned char* p, const unsigned char* end) {
 
 // ---- Values ----
 
-const Json& Json::operator[](size_t i) const {
-  if (t_ != value_t::array || i >= n_) return kNull;
-  return items_[i];
-}
+const Json& Json::null_value() { return kNull; }
 
 Json::iterator Json::find(std::string_view key) const {
   if (t_ != value_t::object) return end();
@@ -108,15 +105,6 @@ uint64_t Json::as_uint64() const {
     case value_t::number_integer: return static_cast<uint64_t>(i_);
     case value_t::number_unsigned: return u_;
     case value_t::number_float: return static_cast<uint64_t>(d_);
-    default: return 0;
-  }
-}
-
-double Json::as_double() const {
-  switch (t_) {
-    case value_t::number_integer: return static_cast<double>(i_);
-    case value_t::number_unsigned: return static_cast<double>(u_);
-    case value_t::number_float: return d_;
     default: return 0;
   }
 }
