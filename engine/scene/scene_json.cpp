@@ -651,8 +651,25 @@ std::shared_ptr<const JsonDoc> JsonDoc::parse(std::string text, const std::strin
   std::shared_ptr<JsonDoc> doc(new JsonDoc());
   doc->text_ = std::move(text);
   {
-    JsonBuilder b{*doc, doc->text_.data(), doc->text_.data() + doc->text_.size(), {}, {}, {}, {}};
-    if (b.run()) return doc;
+    // The reader's working lists keep their room from one file to the next on this thread (a
+    // scene load reads dozens of files); room beyond a few megabytes is given back.
+    thread_local std::vector<JsonBuilder::Open> t_open;
+    thread_local std::vector<Json> t_items;
+    thread_local std::vector<JsonMember> t_members;
+    JsonBuilder b{*doc, doc->text_.data(), doc->text_.data() + doc->text_.size(),
+                  std::move(t_open), std::move(t_items), std::move(t_members), {}};
+    b.open.clear();
+    b.items.clear();
+    b.members.clear();
+    const bool ok = b.run();
+    constexpr size_t kKeep = 1 << 17;
+    b.open.clear();
+    b.items.clear();
+    b.members.clear();
+    if (b.open.capacity() <= kKeep) t_open = std::move(b.open);
+    if (b.items.capacity() <= kKeep) t_items = std::move(b.items);
+    if (b.members.capacity() <= kKeep) t_members = std::move(b.members);
+    if (ok) return doc;
   }
   nlohmann::json j;
   if (!library_read(doc->text_, file, j, err)) return nullptr;
