@@ -90,7 +90,6 @@ class Parser {
   /// Expand and check a deferred instance into out (its root is out.roots[0], id 0).
   bool expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err);
 
-  /// Read and check a scene file.
   /// Read and check a scene file; known, when given, is the file parsed earlier, whose values
   /// are taken while the file holds the same text.
   bool parse_scene_file(const std::string& path, SceneDesc& out, std::string& err,

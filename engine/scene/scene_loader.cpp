@@ -97,7 +97,8 @@ SceneSource make_source(std::shared_ptr<SceneState> st) {
   return src;
 }
 
-// The name a scene file declares, read without checking the rest; doc is the parsed file.
+// The name a scene file declares, read without checking the rest; parsed, when given, gets the
+// parsed file.
 bool declared_name(const std::string& text, const std::string& file, std::string& name,
                    std::string& err, std::shared_ptr<const scene::JsonDoc>* parsed = nullptr) {
   std::shared_ptr<const scene::JsonDoc> doc;
