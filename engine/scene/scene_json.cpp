@@ -71,10 +71,14 @@ Json::iterator Json::find(std::string_view key) const {
   const JsonMember* first = members_;
   const JsonMember* last = members_ + n_;
   if (n_ <= 16) {
-    for (const JsonMember* m = first; m != last; ++m)
-      if (m->key.size() == key.size() && (key.empty() || m->key[0] == key[0]) &&
-          std::memcmp(m->key.data(), key.data(), key.size()) == 0)
-        return iterator(this, static_cast<size_t>(m - first));
+    // Keys are short: their bytes are compared here rather than through a call.
+    const size_t n = key.size();
+    for (const JsonMember* m = first; m != last; ++m) {
+      if (m->key.size() != n || (n && m->key[0] != key[0])) continue;
+      size_t i = 1;
+      while (i < n && m->key[i] == key[i]) ++i;
+      if (i >= n) return iterator(this, static_cast<size_t>(m - first));
+    }
     return end();
   }
   const JsonMember* it = std::lower_bound(

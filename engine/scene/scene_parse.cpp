@@ -1,6 +1,7 @@
 // Scene and prefab files to descriptions: reading, prefab expansion, overrides and the checks that can
 // be made before any object exists.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/scene/scene_data.h"
 #include "engine/scene/scene_values.h"
@@ -16,6 +17,11 @@ constexpr int kMaxObjectDepth = 128;
 // Keys are short: length and first letter rule out most before their bytes are compared.
 inline bool key_is(std::string_view k, std::string_view want) {
   return k.size() == want.size() && (k.empty() || k[0] == want[0]) && k == want;
+}
+// The same against a literal: its length is known here, so the bytes are compared inline.
+template <size_t N>
+inline bool key_is(std::string_view k, const char (&want)[N]) {
+  return k.size() == N - 1 && std::memcmp(k.data(), want, N - 1) == 0;
 }
 
 std::string key_error(const Json& j, std::initializer_list<std::string_view> keys) {
