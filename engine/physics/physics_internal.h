@@ -82,6 +82,9 @@ struct ColliderState {
   ColliderWatch watch;
   bool to_resolve = false;  // queued: its body may have changed
   bool to_check = false;    // queued: its object, an ancestor or its fields may have changed
+  // Riders: the next step looks at its pairs (it moved, was placed, or something was placed
+  // near it since the last step); else it sleeps and its pairs keep what they found last.
+  bool rider_awake = true;
 };
 
 struct BodyState {
@@ -196,6 +199,8 @@ struct PhysicsWorld::Impl {
   void queue_resolve(ColliderState& cs);
   void queue_below(const GameObject& o, bool resolve, bool tracked_only);
   void unqueue(ColliderState& cs);
+  void wake(BodyState& bs);
+  void wake_near(const btCollisionObject& o);
   void pre_step(float dt);
   void post_step(float dt);
   void collect_contacts();

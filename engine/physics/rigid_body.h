@@ -81,6 +81,11 @@ class RigidBody : public Component {
   void teleport(Vec3 position, Quat rotation);
   /// Return whether the body is known to the physics world (its object is active).
   bool simulated() const { return state_ != nullptr; }
+  /// Return whether the body is asleep: it stayed nearly still for 2 s with nothing acting on
+  /// it, and the steps leave it out until something wakes it (a force or torque, a velocity or
+  /// pose written, a change of its settings or shape, a moving body touching it, geometry placed
+  /// or removed where it lies). Held-still bodies never sleep.
+  bool sleeping() const;
 
   void on_enable() override;
   void on_disable() override;
