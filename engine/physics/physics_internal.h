@@ -113,6 +113,9 @@ struct BodyState {
   btVector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, dv{0, 0, 0};
   btVector3 torque{0, 0, 0}, ang_accel{0, 0, 0}, ang_impulse{0, 0, 0}, dw{0, 0, 0};
   bool has_forces = false;
+  // Held still: the time it has been left where it is (it sleeps after Bullet's deactivation
+  // time; Bullet keeps no such clock for bodies without mass).
+  float still_time = 0;
 };
 
 // A pair of colliders that overlap (triggers) or touch (solids), by serial.

@@ -434,7 +434,9 @@ void PhysicsWorld::Impl::place_static(ColliderState& cs) {
 }
 
 void PhysicsWorld::Impl::wake(BodyState& bs) {
-  if (bs.rb && !bs.kinematic) bs.rb->activate();
+  if (!bs.rb) return;
+  bs.rb->activate(true);  // forced: held-still bodies sleep and wake too
+  bs.still_time = 0;
 }
 
 void PhysicsWorld::Impl::wake_near(const btCollisionObject& o) {
@@ -453,7 +455,7 @@ void PhysicsWorld::Impl::wake_near(const btCollisionObject& o) {
   btVector3 lo, hi, blo, bhi;
   bounds(o, lo, hi);
   for (BodyState* bs : bodies) {
-    if (bs->rb && bs->in_world && !bs->kinematic && !bs->rb->isActive()) {
+    if (bs->rb && bs->in_world && !bs->rb->isActive()) {
       bounds(*bs->rb, blo, bhi);
       if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) wake(*bs);
     }
@@ -480,6 +482,9 @@ void PhysicsWorld::Impl::add_body_to_world(BodyState& bs) {
   if (!solid) group = 0;
   dw().addRigidBody(bs.rb.get(), group, mask);
   bs.in_world = true;
+  // Bullet lays a body without mass (held still) to sleep as it joins; its new pairs must be
+  // looked at.
+  wake(bs);
 }
 
 void PhysicsWorld::Impl::rebuild_body(BodyState& bs) {
@@ -551,8 +556,7 @@ void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
     if (bs.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     else flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(flags);
-    // Held-still bodies never sleep (they wake what they touch); a released one starts awake.
-    rb.forceActivationState(bs.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb.forceActivationState(ACTIVE_TAG);
     rb.setDeactivationTime(0);
     rb.setInterpolationWorldTransform(rb.getWorldTransform());
     rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
@@ -826,9 +830,15 @@ void PhysicsWorld::Impl::pre_step(float dt) {
   }
 }
 
-void PhysicsWorld::Impl::post_step(float) {
+void PhysicsWorld::Impl::post_step(float dt) {
   for (BodyState* bs : bodies) {
     for (ColliderState* cs : bs->riders) cs->rider_awake = false;  // its pairs were looked at
+    if (bs->in_world && bs->kinematic && bs->rb->isActive()) {
+      // Left where it is for Bullet's deactivation time, a held-still body sleeps as a body at
+      // rest does (code moving it wakes it in the next sync).
+      bs->still_time += dt;
+      if (bs->still_time > gDeactivationTime) bs->rb->forceActivationState(ISLAND_SLEEPING);
+    }
     if (!bs->in_world || bs->kinematic) continue;
     btRigidBody& rb = *bs->rb;
     if (!rb.isActive() && bs->has_written) continue;  // asleep: the pose written stands

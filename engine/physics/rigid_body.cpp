@@ -66,7 +66,7 @@ void RigidBody::set_angular_velocity(Vec3 w) {
 }
 
 bool RigidBody::sleeping() const {
-  return state_ && state_->rb && !state_->kinematic && !state_->rb->isActive();
+  return state_ && state_->rb && !state_->rb->isActive();
 }
 
 Vec3 RigidBody::world_center_of_mass() const {

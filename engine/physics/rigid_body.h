@@ -84,7 +84,8 @@ class RigidBody : public Component {
   /// Return whether the body is asleep: it stayed nearly still for 2 s with nothing acting on
   /// it, and the steps leave it out until something wakes it (a force or torque, a velocity or
   /// pose written, a change of its settings or shape, a moving body touching it, geometry placed
-  /// or removed where it lies). Held-still bodies never sleep.
+  /// or removed where it lies). A held-still body sleeps when code leaves it where it is for 2 s,
+  /// and wakes when it is moved or released (waking what rests on it).
   bool sleeping() const;
 
   void on_enable() override;

@@ -131,10 +131,28 @@ TEST_F(PhysicsTest, ABodyDrivenEveryStepNeverSleeps) {
     steps(1);
   }
   EXPECT_FALSE(b->sleeping());
-  RigidBody* held = body("held", {5, 0.5f, 0}, 5);
-  held->kinematic = true;
-  steps(300);
-  EXPECT_FALSE(held->sleeping());
+}
+
+TEST_F(PhysicsTest, AHeldBodyLeftWhereItIsSleepsAndWakesWhatRestsOnItWhenMoved) {
+  RigidBody* lift = body("lift", {0, 0, 0}, 5, {4, 1, 4});
+  lift->kinematic = true;
+  RigidBody* crate = body("crate", {0, 1.5f, 0}, 5);
+  steps(250);
+  EXPECT_TRUE(lift->sleeping());
+  EXPECT_TRUE(crate->sleeping());
+  EXPECT_NEAR(crate->game_object().position().y, 1.0f, 0.01f);
+  for (int i = 1; i <= 50; ++i) {  // up by 2 cm a step: the crate rides along
+    lift->game_object().set_position({0, 0.02f * float(i), 0});
+    steps(1);
+    EXPECT_FALSE(lift->sleeping());
+  }
+  EXPECT_FALSE(crate->sleeping());
+  // It rides along a little behind (the lift is placed, not driven), as it does awake.
+  EXPECT_NEAR(crate->game_object().position().y, 1.92f, 0.01f);
+  // Taken away from under it, the crate falls.
+  lift->game_object().set_position({0, 0, 30});
+  steps(10);
+  EXPECT_NEAR(crate->game_object().position().y, 1.70f, 0.01f);
 }
 
 TEST_F(PhysicsTest, AStillTriggerRidingOnAHeldBodyKeepsAndFindsItsOverlaps) {
