@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/tag_finder.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ bool heap_later(const auto& a, const auto& b) {
 }  // namespace
 
 World* World::current_ = nullptr;
+std::atomic<uint64_t> World::last_lookup_epoch_{0};
 
 World::World() : prefs_(std::make_unique<MemoryPreferences>()) { current_ = this; }
 
@@ -285,7 +287,7 @@ void World::wake_subtree(GameObject* o, bool parent_active) {
   if (o->deferred_ == 1 && parent_active && o->active_self_) build_deferred(*o);
   o->live_ = true;
   o->active_in_hierarchy_ = parent_active && o->active_self_;
-  ++lookup_epoch_;
+  new_lookup_epoch();
   if (o->active_in_hierarchy_) {
     for (size_t i = 0; i < o->components_.size() && o->active_in_hierarchy_; ++i)
       enable_component(*o->components_[i]);
@@ -354,7 +356,7 @@ void World::activate_changed(GameObject& o) {
     bool now = parent_on && g->active_self_;
     if (now == g->active_in_hierarchy_) return;
     g->active_in_hierarchy_ = now;
-    ++lookup_epoch_;
+    new_lookup_epoch();
     for (size_t i = 0; i < g->components_.size(); ++i) {
       // A hook may flip the object again; act on its current state.
       if (g->active_in_hierarchy_ != now) break;
@@ -398,7 +400,7 @@ void World::destroy_now(GameObject* o) {
     auto disable = [this](auto&& self, GameObject* g) -> void {
       if (!g->active_in_hierarchy_) return;
       g->active_in_hierarchy_ = false;
-      ++lookup_epoch_;
+      new_lookup_epoch();
       for (auto& c : g->components_) disable_component(*c);
       for (auto& ch : g->children_) self(self, ch.get());
     };
@@ -487,7 +489,7 @@ void World::make_persistent(GameObject* root) {
   detach_root(root, holder);
   if (holder) persistent_.push_back(std::move(holder));
   order_dirty_ = true;
-  ++lookup_epoch_;
+  new_lookup_epoch();
 }
 
 bool World::is_persistent(const GameObject* root) const {
@@ -505,7 +507,7 @@ std::vector<GameObject*> World::roots() const {
 }
 
 void World::index(GameObject& o) {
-  ++lookup_epoch_;
+  new_lookup_epoch();
   auto add = [&o](std::vector<GameObject*>& list, uint32_t& slot) {
     slot = static_cast<uint32_t>(list.size());
     list.push_back(&o);
@@ -515,7 +517,7 @@ void World::index(GameObject& o) {
 }
 
 void World::unindex(GameObject& o) {
-  ++lookup_epoch_;
+  new_lookup_epoch();
   auto remove = [&o](auto& map, const std::string& key, uint32_t slot, bool by_tag) {
     auto it = map.find(key);
     if (it == map.end()) return;
@@ -619,6 +621,14 @@ void World::find_all_in(GameObject* o, std::string_view tag, std::vector<GameObj
   if (!o->active_in_hierarchy_) return;
   if (o->tag_ == tag) out.push_back(o);
   for (auto& ch : o->children_) find_all_in(ch.get(), tag, out);
+}
+
+GameObject* TagFinder::find(const World& w) {
+  if (w.lookup_epoch() != epoch_) {
+    found_ = w.find_with_tag(tag_);
+    epoch_ = w.lookup_epoch();
+  }
+  return found_;
 }
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
@@ -1079,7 +1089,7 @@ void World::unload_scene(Scene& s) {
   auto disable = [this](auto&& self, GameObject* g) -> void {
     if (g->active_in_hierarchy_) {
       g->active_in_hierarchy_ = false;
-      ++lookup_epoch_;
+      new_lookup_epoch();
       for (auto& c : g->components_) disable_component(*c);
     }
     for (auto& ch : g->children_) self(self, ch.get());

@@ -2,6 +2,7 @@
 // routines, services and the frame loop (see docs/frame.md).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -145,6 +146,10 @@ class World {
   GameObject* find_with_tag(std::string_view tag) const;
   /// Return every active object with that tag, in scene order.
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+  /// Return a number that moves on whenever an answer of find or find_with_tag may change (an
+  /// object's name, tag, activity or place in scene order changed); no other world and no other
+  /// state of this one ever has the same number.
+  uint64_t lookup_epoch() const { return lookup_epoch_; }
   /// Walk a path of names from a root ("Canvas/Pause/Resume"); inactive objects included.
   GameObject* find_path(std::string_view path) const;
   /// Return the roots: persistent ones first, then the active scene's, in creation order.
@@ -239,7 +244,7 @@ class World {
   void on_attached(GameObject& o, Component* c);
   void on_structure_changed() {
     order_dirty_ = true;
-    ++lookup_epoch_;
+    new_lookup_epoch();
   }
   void index(GameObject& o);
   void unindex(GameObject& o);
@@ -359,7 +364,13 @@ class World {
   // changed: any object's name, tag, activity or place in scene order moves the epoch on.
   mutable Recall recalls_[4];
   mutable unsigned next_recall_ = 0;
-  uint64_t lookup_epoch_ = 1;
+  // Epochs are numbered across every world of the process, so that no two states of any world
+  // share one (a remembered answer names its epoch alone).
+  static std::atomic<uint64_t> last_lookup_epoch_;
+  uint64_t lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  void new_lookup_epoch() {
+    lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
 
   // Objects.
   std::vector<std::unique_ptr<GameObject>> persistent_;

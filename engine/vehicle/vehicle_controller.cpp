@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
+#include "engine/core/tag_finder.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -53,7 +54,8 @@ VehicleController::~VehicleController() {
 }
 
 VehicleController* VehicleController::player(World& world) {
-  if (GameObject* p = world.find_with_tag("Player"))
+  static TagFinder tagged("Player");  // the epochs of every world differ: one finder serves all
+  if (GameObject* p = tagged.find(world))
     if (auto* vc = p->get_component<VehicleController>()) return vc;
   if (last_enabled && world.is_live(last_enabled) && !last_enabled->destroyed() &&
       &last_enabled->world() == &world)

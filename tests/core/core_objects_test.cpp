@@ -86,6 +86,70 @@ TEST_F(Objects, WorldPoseGoesThroughParentsAndDetachKeepsIt) {
   EXPECT_EQ(parent->child_count(), 0u);
 }
 
+// The world pose as a walk up the parents works it out, with nothing remembered.
+Quat walked_rotation(const GameObject& o) {
+  return o.parent() ? (walked_rotation(*o.parent()) * o.local_rotation()).normalized()
+                    : o.local_rotation();
+}
+Vec3 walked_point(const GameObject& o, Vec3 p) {
+  Vec3 s = o.local_scale();
+  Vec3 local = o.local_rotation() * Vec3{p.x * s.x, p.y * s.y, p.z * s.z} + o.local_position();
+  return o.parent() ? walked_point(*o.parent(), local) : local;
+}
+Vec3 walked_position(const GameObject& o) {
+  return o.parent() ? walked_point(*o.parent(), o.local_position()) : o.local_position();
+}
+
+TEST_F(Objects, RememberedWorldPosesReadExactlyAsAWalkUpTheParents) {
+  // Random changes through every setter, re-parenting and activation, with reads in between
+  // (so that some poses are remembered and others not): every read equals the walk, bit for bit.
+  std::vector<GameObject*> all;
+  GameObject* root = w.create_object("root");
+  all.push_back(root);
+  for (int i = 0; i < 7; ++i)
+    all.push_back(w.create_object("o" + std::to_string(i), all[static_cast<size_t>(i / 2)]));
+  w.wake(root);
+  Random rnd(7);
+  auto pick = [&] { return all[static_cast<size_t>(rnd.range(0, static_cast<int>(all.size()) - 1))]; };
+  auto vec = [&](float r) { return Vec3{rnd.range(-r, r), rnd.range(-r, r), rnd.range(-r, r)}; };
+  auto quat = [&] { return Quat::euler(vec(180)); };
+  for (int step = 0; step < 3000; ++step) {
+    GameObject* o = pick();
+    switch (rnd.range(0, 12)) {
+      case 0: o->set_local_position(vec(5)); break;
+      case 1: o->set_local_rotation(quat()); break;
+      case 2: o->set_local_scale(Vec3{rnd.range(0.5f, 2.0f), rnd.range(0.5f, 2.0f), rnd.range(0.5f, 2.0f)}); break;
+      case 3: o->set_local_euler_angles(vec(180)); break;
+      case 4: o->set_position(vec(20)); break;
+      case 5: o->set_rotation(quat()); break;
+      case 6: o->set_euler_angles(vec(180)); break;
+      case 7: o->look_at(vec(30)); break;
+      case 8: {
+        GameObject* p = pick();
+        if (p != o && !p->is_descendant_of(o)) o->set_parent(p, rnd.range(0, 1) == 1);
+        break;
+      }
+      case 9: o->set_parent(nullptr, rnd.range(0, 1) == 1); break;
+      case 10: o->set_active(!o->active_self()); break;
+      default: {
+        // A read of a few objects, which remembers their poses.
+        for (int k = 0; k < 3; ++k) {
+          GameObject* r = pick();
+          (void)r->position();
+          (void)r->rotation();
+        }
+        break;
+      }
+    }
+    for (GameObject* g : all) {
+      const Vec3 p = g->position(), wp = walked_position(*g);
+      const Quat q = g->rotation(), wq = walked_rotation(*g);
+      ASSERT_TRUE(p == wp && q == wq) << "step " << step << ", object " << g->name();
+      ASSERT_TRUE(g->forward() == wq * Vec3::forward()) << "step " << step;
+    }
+  }
+}
+
 TEST_F(Objects, SiblingIndexMovesAChildAndClampsAtTheEnd) {
   GameObject* p = w.create_object("p");
   GameObject* a = w.create_object("a", p);
