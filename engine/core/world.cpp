@@ -72,12 +72,12 @@ void World::frame(float real_dt) {
 
   for (size_t i = 0; i < input_hooks_.size(); ++i) input_hooks_[i]();  // hooks may add hooks
 
-  run_pass(update_list_, &Component::update);
+  run_pass<&Component::update>(update_list_);
 
   run_invocations();
   run_routines();
 
-  run_pass(late_list_, &Component::late_update);
+  run_pass<&Component::late_update>(late_list_);
 
   for (size_t i = 0; i < render_hooks_.size(); ++i) render_hooks_[i]();
 
@@ -134,7 +134,7 @@ void World::run_starts() {
 
 void World::run_fixed_step() {
   in_fixed_ = true;
-  run_pass(fixed_list_, &Component::fixed_update);
+  run_pass<&Component::fixed_update>(fixed_list_);
   for (size_t i = 0; i < physics_hooks_.size(); ++i) physics_hooks_[i](kFixedStep);
   in_fixed_ = false;
 }
@@ -236,14 +236,15 @@ void World::compact_lists() {
   lists_dirty_ = false;
 }
 
-void World::run_pass(HookList& l, void (Component::*hook)()) {
+template <void (Component::*Hook)()>
+void World::run_pass(HookList& l) {
   if (order_dirty_) rebuild_order();
   compact_lists();
   l.walking = true;
   for (l.pos = 0; l.pos < l.items.size(); ++l.pos) {
     Component* c = l.items[l.pos];
     if (!(c->hooks_ & l.bit) || !c->live_enabled_ || c->destroyed_) continue;
-    (c->*hook)();
+    (c->*Hook)();
     if (!(c->hooks_ & l.bit)) lists_dirty_ = true;  // the base class's empty hook ran
   }
   l.walking = false;
@@ -793,8 +794,7 @@ void World::invoke(Component* c, std::string_view op, float delay, float interva
     log_error("invoke: " + c->class_name() + " has no operation '" + std::string(op) + "'");
     return;
   }
-  Invocation inv{game_time_ + delay, next_seq_++, c, std::string(op), found, interval, repeating,
-                 false};
+  Invocation inv{game_time_ + delay, next_seq_++, c, found, interval, repeating, false};
   heap_.push_back(std::move(inv));
   std::push_heap(heap_.begin(), heap_.end(), [](auto& a, auto& b) { return heap_later(a, b); });
   ++c->invoke_count_;
@@ -803,7 +803,7 @@ void World::invoke(Component* c, std::string_view op, float delay, float interva
 void World::cancel_invoke(Component* c, std::string_view op, bool all) {
   if (c->invoke_count_ == 0) return;
   auto cancel = [&](Invocation& inv) {
-    if (inv.c == c && !inv.cancelled && (all || inv.op == op)) {
+    if (inv.c == c && !inv.cancelled && (all || inv.info->name == op)) {
       inv.cancelled = true;
       --c->invoke_count_;
     }
@@ -815,9 +815,9 @@ void World::cancel_invoke(Component* c, std::string_view op, bool all) {
 bool World::is_invoking(const Component* c, std::string_view op) const {
   if (c->invoke_count_ == 0) return false;
   for (auto& inv : heap_)
-    if (inv.c == c && !inv.cancelled && inv.op == op) return true;
+    if (inv.c == c && !inv.cancelled && inv.info->name == op) return true;
   for (auto& inv : deferred_)
-    if (inv.c == c && !inv.cancelled && inv.op == op) return true;
+    if (inv.c == c && !inv.cancelled && inv.info->name == op) return true;
   return false;
 }
 

@@ -269,8 +269,7 @@ class World {
     double due;
     uint64_t seq;
     Component* c;
-    std::string op;
-    const OpInfo* info;  // the operation, found when the call was made
+    const OpInfo* info;  // the operation, found by its name when the call was made
     float interval;
     bool repeating;
     bool cancelled;
@@ -308,7 +307,9 @@ class World {
   void make_live(Component& c);
   void list_insert(HookList& l, Component& c);
   void compact_lists();
-  void run_pass(HookList& l, void (Component::*hook)());
+  // The hook is a template argument, so that each pass makes a plain virtual call.
+  template <void (Component::*Hook)()>
+  void run_pass(HookList& l);
   /// Return the first active object of a name or tag list in scene order.
   GameObject* first_active(const std::vector<GameObject*>& list) const;
   /// A remembered answer of find (by_tag false) or find_with_tag.
