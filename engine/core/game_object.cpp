@@ -198,6 +198,7 @@ Component* GameObject::add_component(std::string_view class_name) {
 Component* GameObject::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->world_ = world_;
   components_.push_back(std::move(c));
   world_->on_attached(*this, raw);
   return raw;

@@ -70,7 +70,7 @@ void World::frame(float real_dt) {
   }
   if (accumulator_ + kTimeSlack >= kFixedStep) accumulator_ = 0;  // the rest of the debt is dropped
 
-  for (size_t i = 0; i < input_hooks_.size(); ++i) input_hooks_[i]();  // hooks may add hooks
+  for (size_t i = 0; i < input_hooks_.size(); ++i) (*input_hooks_[i])();  // hooks may add hooks
 
   run_pass<&Component::update>(update_list_);
 
@@ -79,7 +79,7 @@ void World::frame(float real_dt) {
 
   run_pass<&Component::late_update>(late_list_);
 
-  for (size_t i = 0; i < render_hooks_.size(); ++i) render_hooks_[i]();
+  for (size_t i = 0; i < render_hooks_.size(); ++i) (*render_hooks_[i])();
 
   apply_destroys();
   apply_scene_load();
@@ -135,7 +135,7 @@ void World::run_starts() {
 void World::run_fixed_step() {
   in_fixed_ = true;
   run_pass<&Component::fixed_update>(fixed_list_);
-  for (size_t i = 0; i < physics_hooks_.size(); ++i) physics_hooks_[i](kFixedStep);
+  for (size_t i = 0; i < physics_hooks_.size(); ++i) (*physics_hooks_[i])(kFixedStep);
   in_fixed_ = false;
 }
 
@@ -687,6 +687,7 @@ GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRe
     }
     std::unique_ptr<Component> copy = info->factory();
     copy->object_ = o;
+    copy->world_ = this;
     copy->enabled_ = c->enabled_;
     remap.components[c.get()] = copy.get();
     o->components_.push_back(std::move(copy));

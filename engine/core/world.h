@@ -205,11 +205,17 @@ class World {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
   /// Run after every physics step's fixed updates (physics backends step here).
-  void add_physics_hook(std::function<void(float step)> f) { physics_hooks_.push_back(std::move(f)); }
+  void add_physics_hook(std::function<void(float step)> f) {
+    physics_hooks_.push_back(std::make_unique<std::function<void(float)>>(std::move(f)));
+  }
   /// Run in the input phase of every frame.
-  void add_input_hook(std::function<void()> f) { input_hooks_.push_back(std::move(f)); }
+  void add_input_hook(std::function<void()> f) {
+    input_hooks_.push_back(std::make_unique<std::function<void()>>(std::move(f)));
+  }
   /// Run in the render phase of every frame.
-  void add_render_hook(std::function<void()> f) { render_hooks_.push_back(std::move(f)); }
+  void add_render_hook(std::function<void()> f) {
+    render_hooks_.push_back(std::make_unique<std::function<void()>>(std::move(f)));
+  }
   /// Run after each applied scene load.
   void add_scene_loaded_hook(std::function<void(const std::string&)> f) {
     scene_loaded_hooks_.push_back(std::move(f));
@@ -410,9 +416,9 @@ class World {
   // Services.
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
   std::vector<Service*> service_order_;
-  // Deques: a hook that adds a hook while it runs must not move itself.
-  std::deque<std::function<void(float)>> physics_hooks_;
-  std::deque<std::function<void()>> input_hooks_, render_hooks_;
+  // Each hook in its own place: one that adds a hook while it runs must not move itself.
+  std::vector<std::unique_ptr<std::function<void(float)>>> physics_hooks_;
+  std::vector<std::unique_ptr<std::function<void()>>> input_hooks_, render_hooks_;
   std::deque<std::function<void(const std::string&)>> scene_loaded_hooks_;
 
   std::unique_ptr<Preferences> prefs_;
