@@ -168,7 +168,7 @@ def rows(f):
         return f"{name}/{n}/min_time:1.000"
     e200, e800 = f.fastest_us(step("BM_EngineStep", 200)), f.fastest_us(step("BM_EngineStep", 800))
     b200, b800 = f.fastest_us(step("BM_BareStep", 200)), f.fastest_us(step("BM_BareStep", 800))
-    ratio_row("Physics step, typical level (car, 200 static boxes, 60 triggers, 10 dynamic), ours vs bare Bullet",
+    ratio_row("Physics step, typical level (car, 200 static boxes, 60 triggers, 10 dynamic, asleep once settled in both worlds), ours vs bare Bullet",
               e200, b200, 1.25, "fastest", names=(step("BM_EngineStep", 200),))
     if e200 and e800:
         r = e800 / e200
