@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/pointer_set.h"
 #include "engine/core/random.h"
+#include "engine/core/tag_finder.h"
 #include "tests/core/test_components.h"
 
 using namespace engine;
@@ -215,6 +216,38 @@ TEST_F(Objects, LookupsFollowRenamesRetagsMovesAndDestroys) {
   EXPECT_EQ(w.find_with_tag("Ghost"), nullptr);
   p->set_active(true);
   EXPECT_EQ(w.find("Car"), a);
+}
+
+TEST_F(Objects, ATagFinderAnswersAsTheWorldDoesThroughChangesAndWorlds) {
+  GameObject* a = w.create_object("a");
+  GameObject* b = w.create_object("b");
+  for (GameObject* o : {a, b}) {
+    o->set_tag("Player");
+    w.wake(o);
+  }
+  TagFinder player("Player");
+  auto same = [&](World& in, const char* when) {
+    EXPECT_EQ(player.find(in), in.find_with_tag("Player")) << when;
+  };
+  same(w, "at first");
+  b->set_sibling_index(0);
+  same(w, "after a move in scene order");
+  b->set_active(false);
+  same(w, "after a deactivation");
+  a->set_tag("Ghost");
+  same(w, "after a retag");
+  b->set_active(true);
+  same(w, "after an activation");
+  w.destroy(b);
+  same(w, "after a destroy");
+  // Another world, then this one again: each answer is that world's own.
+  World other;
+  GameObject* c = other.create_object("c");
+  c->set_tag("Player");
+  other.wake(c);
+  same(other, "in another world");
+  EXPECT_EQ(player.find(other), c);
+  same(w, "back in the first world");
 }
 
 TEST_F(Objects, HookOrderOnWakeActivationAndDeactivation) {
