@@ -37,6 +37,23 @@ TEST(Math, EulerAppliesRollThenPitchThenYaw) {
   expect_near(Quat::euler(30, 90, 0) * Vec3::forward(), Quat::euler(0, 90, 0) * (Quat::euler(30, 0, 0) * Vec3::forward()));
 }
 
+TEST(Math, NormalizedEqualsTheSquareRootAndDivisionsBitForBit) {
+  // Unit inputs (many of which come out at exactly 1) and others, against the plain sums.
+  Random rnd(3);
+  for (int i = 0; i < 20000; ++i) {
+    Quat q = Quat::euler(rnd.range(-180.0f, 180.0f), rnd.range(-180.0f, 180.0f), rnd.range(-180.0f, 180.0f));
+    if (i % 2) q = Quat(q.x * 3, q.y * 3, q.z * 3, q.w * 3);
+    const float lq = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const Quat wq{q.x / lq, q.y / lq, q.z / lq, q.w / lq};
+    ASSERT_TRUE(q.normalized() == wq) << i;
+    const Vec3 v = i % 2 ? q * Vec3::forward() * 2.5f : q * Vec3::forward();
+    const float lv = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    ASSERT_TRUE(v.normalized() == (Vec3{v.x / lv, v.y / lv, v.z / lv})) << i;
+  }
+  EXPECT_TRUE(Vec3{}.normalized() == Vec3{});
+  EXPECT_TRUE(Quat(0, 0, 0, 0).normalized() == Quat::identity());
+}
+
 TEST(Math, EulerRoundTrips) {
   const Vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {350, 5, 180}, {45, 0, 300}, {0, 0, 0}};
   for (Vec3 e : cases) {
