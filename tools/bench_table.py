@@ -168,7 +168,7 @@ def rows(f):
         return f"{name}/{n}/min_time:1.000"
     e200, e800 = f.fastest_us(step("BM_EngineStep", 200)), f.fastest_us(step("BM_EngineStep", 800))
     b200, b800 = f.fastest_us(step("BM_BareStep", 200)), f.fastest_us(step("BM_BareStep", 800))
-    ratio_row("Physics step, typical level (car, 200 static boxes, 60 triggers, 10 dynamic), ours vs bare Bullet",
+    ratio_row("Physics step, typical level (car, 200 static boxes, 60 triggers, 10 dynamic, asleep once settled in both worlds), ours vs bare Bullet",
               e200, b200, 1.25, "fastest", names=(step("BM_EngineStep", 200),))
     if e200 and e800:
         r = e800 / e200
@@ -195,12 +195,20 @@ def rows(f):
             first = "check" if name == "BM_GameModeLoad" else "parse"
             parts = (f" (scene: {first} {p:.2f} + build {b:.2f} + references {rs:.2f} ms;"
                      f" level: {first} {lp:.2f} + build {lb:.2f} + references {lr:.2f} ms)")
+        reg = f.counter(name, "register_ms")
+        if reg is not None:
+            parts += (f"; after start-up's registration of every scene file, which parses each"
+                      f" once and keeps the parse for its first load: {reg:.2f} ms, not in the figure")
         add(what + parts, fmt_us(t), "-", "-", "≤ 4 ms", t <= 4000, "fastest")
 
     # The main menu: its load after "MM" with its first frame, and its frame against GameMode's.
     for name, what in (("BM_MenuSceneLoad", "Main menu load after \"MM\" with its first frame, again in the run"),
                        ("BM_MenuSceneFirstLoad", "Main menu load after \"MM\" with its first frame, first of the run")):
         t = f.fastest_us(name)
+        reg = f.counter(name, "register_ms")
+        if reg is not None:
+            what += (f" (after start-up's registration of every scene file, which parses each once"
+                     f" and keeps the parse for its first load: {reg:.2f} ms, not in the figure)")
         add(what, fmt_us(t) if t is not None else f.why_missing(name), "-", "-", "< 5 ms",
             t is not None and t < 5000, "fastest")
     # Each iteration of the frame benchmarks times 300 frames.

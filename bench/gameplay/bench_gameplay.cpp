@@ -4,7 +4,10 @@
 //                         builds the played level's template and copies it), with the check,
 //                         build and reference-resolution parts of the scene and of the level as
 //                         counters;
-//   BM_GameModeFirstLoad  the same as the first load of a run, every file it needs parsed;
+//   BM_GameModeFirstLoad  the same as the first load of a run: every prefab file it needs parsed,
+//                         the scene file read again and checked against the text registration
+//                         parsed at start-up (whose values serve while the text is the same);
+//                         that registration of every scene file is timed apart (register_ms);
 //   BM_GameModeMinute/*   one minute of a level: the load, the cut scene, the fly-over, the
 //                         count-down and the hand-over, then driving at full throttle; reports
 //                         game seconds per real second;
@@ -120,14 +123,18 @@ void BM_GameModeLoad(benchmark::State& state) {
   state.counters["components"] = static_cast<double>(components);
 }
 
-// The first load of a run: nothing kept from an earlier load, every file it needs parsed.
+// The first load of a run: nothing kept from an earlier load but what start-up's registration
+// read (its time is reported apart, as register_ms).
 void BM_GameModeFirstLoad(benchmark::State& state) {
   std::string err;
   LoadParts parts{true};
+  double register_s = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<engine::World>();
+    const auto r0 = clock_type::now();
     engine::register_scene_files(*world, STUNT_CONTENT_DIR);
+    register_s += seconds(clock_type::now() - r0);
     state.ResumeTiming();
     if (!load_with_first_frame(*world, err)) {
       state.SkipWithError(err.c_str());
@@ -139,6 +146,7 @@ void BM_GameModeFirstLoad(benchmark::State& state) {
     state.ResumeTiming();
   }
   parts.report(state);
+  state.counters["register_ms"] = register_s * 1e3 / static_cast<double>(state.iterations());
 }
 
 void run_minute(benchmark::State& state, int mode, int level) {

@@ -62,14 +62,18 @@ void BM_MenuSceneLoad(benchmark::State& state) {
 BENCHMARK(BM_MenuSceneLoad)->Unit(benchmark::kMillisecond);
 
 // The first menu load of a run of the game: a new world each time, so nothing read by an
-// earlier load of the same files can help.
+// earlier load of the same files can help but what start-up's registration read (the scene file,
+// whose values serve while its text is the same); that registration of every scene file is timed
+// apart (register_ms).
 void BM_MenuSceneFirstLoad(benchmark::State& state) {
   LoadParts parts;
-  double total = 0;
+  double total = 0, register_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto w = std::make_unique<engine::World>();
+    const auto r0 = std::chrono::steady_clock::now();
     engine::register_scene_files(*w, STUNT_CONTENT_DIR);
+    register_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - r0).count();
     w->prefs().set_int("GDPRConsentAd", 1);
     if (!load(*w, "MM", state)) return;
     state.ResumeTiming();
@@ -84,6 +88,7 @@ void BM_MenuSceneFirstLoad(benchmark::State& state) {
     state.ResumeTiming();
   }
   report_load(state, parts, total);
+  state.counters["register_ms"] = register_ms / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MenuSceneFirstLoad)->Unit(benchmark::kMillisecond);
 

@@ -7,7 +7,8 @@
 //
 // The bare world is made as the engine makes its own (bullet::make_world: the engine's world
 // class, whose per-step passes skip fixed geometry, with the same settings), so the two differ
-// by the engine's layer alone. BM_StockBulletStep/N is the same bare run on Bullet's own world
+// by the engine's layer alone. In both, bodies at rest fall asleep with the engine's thresholds:
+// the 10 boxes sleep once they have settled on the ground (the car drives past them). BM_StockBulletStep/N is the same bare run on Bullet's own world
 // class, for how Bullet by itself grows with the static geometry.
 #include <benchmark/benchmark.h>
 
@@ -120,8 +121,10 @@ void bare_step(benchmark::State& state) {
     comp->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, comp.get(), inertia);
     ci.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), bullet::to_bt(it.pos));
+    // The engine's bodies fall asleep at rest, with these thresholds.
+    ci.m_linearSleepingThreshold = bullet::kSleepLinear;
+    ci.m_angularSleepingThreshold = bullet::kSleepAngular;
     auto b = std::make_unique<btRigidBody>(ci);
-    b->setActivationState(DISABLE_DEACTIVATION);
     s.world->addRigidBody(b.get(), bullet::kDynamic, bullet::kMaskDynamic);
     shapes.push_back(std::move(box));
     shapes.push_back(std::move(comp));

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-World& Component::world() const { return object_->world(); }
 
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;

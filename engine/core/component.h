@@ -51,7 +51,7 @@ class Component {
   /// Return the object this component is attached to.
   GameObject& game_object() const { return *object_; }
   /// Return the world the component lives in.
-  World& world() const;
+  World& world() const { return *world_; }
   /// Return whether the component itself is enabled.
   bool enabled() const { return enabled_; }
   /// Enable or disable the component (calls on_enable/on_disable while its object is active).
@@ -96,6 +96,7 @@ class Component {
   friend class GameObject;
   static constexpr uint8_t kHookUpdate = 1, kHookLate = 2, kHookFixed = 4;
   GameObject* object_ = nullptr;
+  World* world_ = nullptr;  // the object's, kept here so that world() is one read
   uint8_t hooks_ = kHookUpdate | kHookLate | kHookFixed;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -108,17 +108,28 @@ Vec3 GameObject::inverse_transform_point(Vec3 p) const {
   return {div(r.x, local_scale_.x), div(r.y, local_scale_.y), div(r.z, local_scale_.z)};
 }
 
-Vec3 GameObject::position() const {
-  return parent_ ? parent_->transform_point(local_position_) : local_position_;
+void GameObject::work_out_pose() const {
+  if (parent_) {
+    // The same sums as a walk up the parents: the rotation from the parent's, the position
+    // through the parent's transform_point.
+    pose_.rotation = (parent_->pose().rotation * local_rotation_).normalized();
+    pose_.position = parent_->transform_point(local_position_);
+  } else {
+    pose_.rotation = local_rotation_;
+    pose_.position = local_position_;
+  }
+  pose_valid_ = true;
+}
+
+void GameObject::forget_pose() {
+  pose_valid_ = false;
+  for (auto& c : children_)
+    if (c->pose_valid_) c->forget_pose();
 }
 
 void GameObject::set_position(Vec3 p) {
   local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
   moved();
-}
-
-Quat GameObject::rotation() const {
-  return parent_ ? (parent_->rotation() * local_rotation_).normalized() : local_rotation_;
 }
 
 void GameObject::set_rotation(Quat q) {
@@ -187,6 +198,7 @@ Component* GameObject::add_component(std::string_view class_name) {
 Component* GameObject::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->world_ = world_;
   components_.push_back(std::move(c));
   world_->on_attached(*this, raw);
   return raw;

@@ -80,11 +80,11 @@ class GameObject {
     moved();
   }
   /// Return the world position.
-  Vec3 position() const;
+  Vec3 position() const { return parent_ ? pose().position : local_position_; }
   /// Set the world position.
   void set_position(Vec3 p);
   /// Return the world rotation.
-  Quat rotation() const;
+  Quat rotation() const { return parent_ ? pose().rotation : local_rotation_; }
   /// Set the world rotation.
   void set_rotation(Quat q);
   /// Return the world Euler angles in degrees.
@@ -164,8 +164,22 @@ class GameObject {
   friend class World;
   GameObject(World* w, std::string name) : world_(w), name_(std::move(name)) {}
   void moved() {
+    if (pose_valid_) forget_pose();
     if (tracked_below_ > 0 && !move_noted_) note_moved();
   }
+  // The world pose, worked out from the parent's on the first read after a change of this
+  // object's transform or parent, or of an ancestor's. A pose is only ever known while the
+  // parent's is, so a change stops at an object whose pose is already forgotten.
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+  };
+  const Pose& pose() const {
+    if (!pose_valid_) work_out_pose();
+    return pose_;
+  }
+  void work_out_pose() const;
+  void forget_pose();
   // One address per component type: the key of get_component's remembered answers.
   template <class T>
   static inline const char component_key = 0;
@@ -198,6 +212,8 @@ class GameObject {
   Vec3 local_position_{};
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};
+  mutable Pose pose_{};
+  mutable bool pose_valid_ = false;
   // The world's look-up index: this object's place in its name and tag lists, and its
   // position in scene order as of the last re-index.
   uint32_t name_slot_ = 0, tag_slot_ = 0;

@@ -43,7 +43,7 @@ struct InputState {
   void type_backspace() { text_edits.push_back({TextEdit::Kind::Backspace, {}}); }
   void type_enter() { text_edits.push_back({TextEdit::Kind::Submit, {}}); }
 
-  bool key(Key k) const { return keys_held.count(static_cast<int>(k)) != 0; }
+  bool key(Key k) const { return !keys_held.empty() && keys_held.count(static_cast<int>(k)) != 0; }
   void set_key(Key k, bool down) {
     if (down) keys_held.insert(static_cast<int>(k));
     else keys_held.erase(static_cast<int>(k));

@@ -48,7 +48,9 @@ struct Vec3 {
   float length_sq() const { return x * x + y * y + z * z; }
   /// Return the unit vector in this direction, or zero for a zero vector.
   Vec3 normalized() const {
-    float l = length();
+    const float sq = x * x + y * y + z * z;
+    if (sq == 1.0f) return *this;  // sqrt(1) is 1 and a division by 1 changes nothing
+    float l = std::sqrt(sq);
     return l > 1e-12f ? Vec3{x / l, y / l, z / l} : Vec3{};
   }
   static constexpr Vec3 zero() { return {0, 0, 0}; }
@@ -86,7 +88,9 @@ struct Quat {
   Vec3 to_euler() const;
   /// Return the unit quaternion.
   Quat normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
+    const float sq = x * x + y * y + z * z + w * w;
+    if (sq == 1.0f) return *this;  // sqrt(1) is 1 and a division by 1 changes nothing
+    float l = std::sqrt(sq);
     if (l < 1e-12f) return identity();
     return {x / l, y / l, z / l, w / l};
   }

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/tag_finder.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ bool heap_later(const auto& a, const auto& b) {
 }  // namespace
 
 World* World::current_ = nullptr;
+std::atomic<uint64_t> World::last_lookup_epoch_{0};
 
 World::World() : prefs_(std::make_unique<MemoryPreferences>()) { current_ = this; }
 
@@ -68,16 +70,16 @@ void World::frame(float real_dt) {
   }
   if (accumulator_ + kTimeSlack >= kFixedStep) accumulator_ = 0;  // the rest of the debt is dropped
 
-  for (size_t i = 0; i < input_hooks_.size(); ++i) input_hooks_[i]();  // hooks may add hooks
+  for (size_t i = 0; i < input_hooks_.size(); ++i) (*input_hooks_[i])();  // hooks may add hooks
 
-  run_pass(update_list_, &Component::update);
+  run_pass<&Component::update>(update_list_);
 
   run_invocations();
   run_routines();
 
-  run_pass(late_list_, &Component::late_update);
+  run_pass<&Component::late_update>(late_list_);
 
-  for (size_t i = 0; i < render_hooks_.size(); ++i) render_hooks_[i]();
+  for (size_t i = 0; i < render_hooks_.size(); ++i) (*render_hooks_[i])();
 
   apply_destroys();
   apply_scene_load();
@@ -132,8 +134,8 @@ void World::run_starts() {
 
 void World::run_fixed_step() {
   in_fixed_ = true;
-  run_pass(fixed_list_, &Component::fixed_update);
-  for (size_t i = 0; i < physics_hooks_.size(); ++i) physics_hooks_[i](kFixedStep);
+  run_pass<&Component::fixed_update>(fixed_list_);
+  for (size_t i = 0; i < physics_hooks_.size(); ++i) (*physics_hooks_[i])(kFixedStep);
   in_fixed_ = false;
 }
 
@@ -234,14 +236,15 @@ void World::compact_lists() {
   lists_dirty_ = false;
 }
 
-void World::run_pass(HookList& l, void (Component::*hook)()) {
+template <void (Component::*Hook)()>
+void World::run_pass(HookList& l) {
   if (order_dirty_) rebuild_order();
   compact_lists();
   l.walking = true;
   for (l.pos = 0; l.pos < l.items.size(); ++l.pos) {
     Component* c = l.items[l.pos];
     if (!(c->hooks_ & l.bit) || !c->live_enabled_ || c->destroyed_) continue;
-    (c->*hook)();
+    (c->*Hook)();
     if (!(c->hooks_ & l.bit)) lists_dirty_ = true;  // the base class's empty hook ran
   }
   l.walking = false;
@@ -285,7 +288,7 @@ void World::wake_subtree(GameObject* o, bool parent_active) {
   if (o->deferred_ == 1 && parent_active && o->active_self_) build_deferred(*o);
   o->live_ = true;
   o->active_in_hierarchy_ = parent_active && o->active_self_;
-  ++lookup_epoch_;
+  new_lookup_epoch();
   if (o->active_in_hierarchy_) {
     for (size_t i = 0; i < o->components_.size() && o->active_in_hierarchy_; ++i)
       enable_component(*o->components_[i]);
@@ -354,7 +357,7 @@ void World::activate_changed(GameObject& o) {
     bool now = parent_on && g->active_self_;
     if (now == g->active_in_hierarchy_) return;
     g->active_in_hierarchy_ = now;
-    ++lookup_epoch_;
+    new_lookup_epoch();
     for (size_t i = 0; i < g->components_.size(); ++i) {
       // A hook may flip the object again; act on its current state.
       if (g->active_in_hierarchy_ != now) break;
@@ -398,7 +401,7 @@ void World::destroy_now(GameObject* o) {
     auto disable = [this](auto&& self, GameObject* g) -> void {
       if (!g->active_in_hierarchy_) return;
       g->active_in_hierarchy_ = false;
-      ++lookup_epoch_;
+      new_lookup_epoch();
       for (auto& c : g->components_) disable_component(*c);
       for (auto& ch : g->children_) self(self, ch.get());
     };
@@ -487,7 +490,7 @@ void World::make_persistent(GameObject* root) {
   detach_root(root, holder);
   if (holder) persistent_.push_back(std::move(holder));
   order_dirty_ = true;
-  ++lookup_epoch_;
+  new_lookup_epoch();
 }
 
 bool World::is_persistent(const GameObject* root) const {
@@ -505,7 +508,7 @@ std::vector<GameObject*> World::roots() const {
 }
 
 void World::index(GameObject& o) {
-  ++lookup_epoch_;
+  new_lookup_epoch();
   auto add = [&o](std::vector<GameObject*>& list, uint32_t& slot) {
     slot = static_cast<uint32_t>(list.size());
     list.push_back(&o);
@@ -515,7 +518,7 @@ void World::index(GameObject& o) {
 }
 
 void World::unindex(GameObject& o) {
-  ++lookup_epoch_;
+  new_lookup_epoch();
   auto remove = [&o](auto& map, const std::string& key, uint32_t slot, bool by_tag) {
     auto it = map.find(key);
     if (it == map.end()) return;
@@ -621,6 +624,14 @@ void World::find_all_in(GameObject* o, std::string_view tag, std::vector<GameObj
   for (auto& ch : o->children_) find_all_in(ch.get(), tag, out);
 }
 
+GameObject* TagFinder::find(const World& w) {
+  if (w.lookup_epoch() != epoch_) {
+    found_ = w.find_with_tag(tag_);
+    epoch_ = w.lookup_epoch();
+  }
+  return found_;
+}
+
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
   if (tag != "Untagged") {
@@ -676,6 +687,7 @@ GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRe
     }
     std::unique_ptr<Component> copy = info->factory();
     copy->object_ = o;
+    copy->world_ = this;
     copy->enabled_ = c->enabled_;
     remap.components[c.get()] = copy.get();
     o->components_.push_back(std::move(copy));
@@ -783,8 +795,7 @@ void World::invoke(Component* c, std::string_view op, float delay, float interva
     log_error("invoke: " + c->class_name() + " has no operation '" + std::string(op) + "'");
     return;
   }
-  Invocation inv{game_time_ + delay, next_seq_++, c, std::string(op), found, interval, repeating,
-                 false};
+  Invocation inv{game_time_ + delay, next_seq_++, c, found, interval, repeating, false};
   heap_.push_back(std::move(inv));
   std::push_heap(heap_.begin(), heap_.end(), [](auto& a, auto& b) { return heap_later(a, b); });
   ++c->invoke_count_;
@@ -793,7 +804,7 @@ void World::invoke(Component* c, std::string_view op, float delay, float interva
 void World::cancel_invoke(Component* c, std::string_view op, bool all) {
   if (c->invoke_count_ == 0) return;
   auto cancel = [&](Invocation& inv) {
-    if (inv.c == c && !inv.cancelled && (all || inv.op == op)) {
+    if (inv.c == c && !inv.cancelled && (all || inv.info->name == op)) {
       inv.cancelled = true;
       --c->invoke_count_;
     }
@@ -805,9 +816,9 @@ void World::cancel_invoke(Component* c, std::string_view op, bool all) {
 bool World::is_invoking(const Component* c, std::string_view op) const {
   if (c->invoke_count_ == 0) return false;
   for (auto& inv : heap_)
-    if (inv.c == c && !inv.cancelled && inv.op == op) return true;
+    if (inv.c == c && !inv.cancelled && inv.info->name == op) return true;
   for (auto& inv : deferred_)
-    if (inv.c == c && !inv.cancelled && inv.op == op) return true;
+    if (inv.c == c && !inv.cancelled && inv.info->name == op) return true;
   return false;
 }
 
@@ -1079,7 +1090,7 @@ void World::unload_scene(Scene& s) {
   auto disable = [this](auto&& self, GameObject* g) -> void {
     if (g->active_in_hierarchy_) {
       g->active_in_hierarchy_ = false;
-      ++lookup_epoch_;
+      new_lookup_epoch();
       for (auto& c : g->components_) disable_component(*c);
     }
     for (auto& ch : g->children_) self(self, ch.get());

@@ -2,6 +2,7 @@
 // routines, services and the frame loop (see docs/frame.md).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -145,6 +146,10 @@ class World {
   GameObject* find_with_tag(std::string_view tag) const;
   /// Return every active object with that tag, in scene order.
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+  /// Return a number that moves on whenever an answer of find or find_with_tag may change (an
+  /// object's name, tag, activity or place in scene order changed); no other world and no other
+  /// state of this one ever has the same number.
+  uint64_t lookup_epoch() const { return lookup_epoch_; }
   /// Walk a path of names from a root ("Canvas/Pause/Resume"); inactive objects included.
   GameObject* find_path(std::string_view path) const;
   /// Return the roots: persistent ones first, then the active scene's, in creation order.
@@ -200,11 +205,17 @@ class World {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
   /// Run after every physics step's fixed updates (physics backends step here).
-  void add_physics_hook(std::function<void(float step)> f) { physics_hooks_.push_back(std::move(f)); }
+  void add_physics_hook(std::function<void(float step)> f) {
+    physics_hooks_.push_back(std::make_unique<std::function<void(float)>>(std::move(f)));
+  }
   /// Run in the input phase of every frame.
-  void add_input_hook(std::function<void()> f) { input_hooks_.push_back(std::move(f)); }
+  void add_input_hook(std::function<void()> f) {
+    input_hooks_.push_back(std::make_unique<std::function<void()>>(std::move(f)));
+  }
   /// Run in the render phase of every frame.
-  void add_render_hook(std::function<void()> f) { render_hooks_.push_back(std::move(f)); }
+  void add_render_hook(std::function<void()> f) {
+    render_hooks_.push_back(std::make_unique<std::function<void()>>(std::move(f)));
+  }
   /// Run after each applied scene load.
   void add_scene_loaded_hook(std::function<void(const std::string&)> f) {
     scene_loaded_hooks_.push_back(std::move(f));
@@ -239,7 +250,7 @@ class World {
   void on_attached(GameObject& o, Component* c);
   void on_structure_changed() {
     order_dirty_ = true;
-    ++lookup_epoch_;
+    new_lookup_epoch();
   }
   void index(GameObject& o);
   void unindex(GameObject& o);
@@ -264,8 +275,7 @@ class World {
     double due;
     uint64_t seq;
     Component* c;
-    std::string op;
-    const OpInfo* info;  // the operation, found when the call was made
+    const OpInfo* info;  // the operation, found by its name when the call was made
     float interval;
     bool repeating;
     bool cancelled;
@@ -303,7 +313,9 @@ class World {
   void make_live(Component& c);
   void list_insert(HookList& l, Component& c);
   void compact_lists();
-  void run_pass(HookList& l, void (Component::*hook)());
+  // The hook is a template argument, so that each pass makes a plain virtual call.
+  template <void (Component::*Hook)()>
+  void run_pass(HookList& l);
   /// Return the first active object of a name or tag list in scene order.
   GameObject* first_active(const std::vector<GameObject*>& list) const;
   /// A remembered answer of find (by_tag false) or find_with_tag.
@@ -359,7 +371,13 @@ class World {
   // changed: any object's name, tag, activity or place in scene order moves the epoch on.
   mutable Recall recalls_[4];
   mutable unsigned next_recall_ = 0;
-  uint64_t lookup_epoch_ = 1;
+  // Epochs are numbered across every world of the process, so that no two states of any world
+  // share one (a remembered answer names its epoch alone).
+  static std::atomic<uint64_t> last_lookup_epoch_;
+  uint64_t lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  void new_lookup_epoch() {
+    lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
 
   // Objects.
   std::vector<std::unique_ptr<GameObject>> persistent_;
@@ -398,9 +416,9 @@ class World {
   // Services.
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
   std::vector<Service*> service_order_;
-  // Deques: a hook that adds a hook while it runs must not move itself.
-  std::deque<std::function<void(float)>> physics_hooks_;
-  std::deque<std::function<void()>> input_hooks_, render_hooks_;
+  // Each hook in its own place: one that adds a hook while it runs must not move itself.
+  std::vector<std::unique_ptr<std::function<void(float)>>> physics_hooks_;
+  std::vector<std::unique_ptr<std::function<void()>>> input_hooks_, render_hooks_;
   std::deque<std::function<void(const std::string&)>> scene_loaded_hooks_;
 
   std::unique_ptr<Preferences> prefs_;

@@ -83,6 +83,11 @@ struct Setup {
 /// Contact manifolds and pair algorithms kept ready in a world's pools.
 inline constexpr int kContactPoolSize = 512;
 
+/// A moving body that stays slower than these (m/s, rad/s) for Bullet's deactivation time (2 s)
+/// with nothing acting on it falls asleep: it is left out of the step until something wakes it.
+inline constexpr float kSleepLinear = 0.01f;
+inline constexpr float kSleepAngular = 0.01f;
+
 /// Make a world of class W with this engine's settings (W: DynamicsWorld, or Bullet's own
 /// btDiscreteDynamicsWorld for comparisons). The dispatcher may be a subclass.
 template <class W>

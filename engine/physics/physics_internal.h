@@ -82,6 +82,9 @@ struct ColliderState {
   ColliderWatch watch;
   bool to_resolve = false;  // queued: its body may have changed
   bool to_check = false;    // queued: its object, an ancestor or its fields may have changed
+  // Riders: the next step looks at its pairs (it moved, was placed, or something was placed
+  // near it since the last step); else it sleeps and its pairs keep what they found last.
+  bool rider_awake = true;
 };
 
 struct BodyState {
@@ -110,6 +113,9 @@ struct BodyState {
   btVector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, dv{0, 0, 0};
   btVector3 torque{0, 0, 0}, ang_accel{0, 0, 0}, ang_impulse{0, 0, 0}, dw{0, 0, 0};
   bool has_forces = false;
+  // Held still: the time it has been left where it is (it sleeps after Bullet's deactivation
+  // time; Bullet keeps no such clock for bodies without mass).
+  float still_time = 0;
 };
 
 // A pair of colliders that overlap (triggers) or touch (solids), by serial.
@@ -196,6 +202,8 @@ struct PhysicsWorld::Impl {
   void queue_resolve(ColliderState& cs);
   void queue_below(const GameObject& o, bool resolve, bool tracked_only);
   void unqueue(ColliderState& cs);
+  void wake(BodyState& bs);
+  void wake_near(const btCollisionObject& o);
   void pre_step(float dt);
   void post_step(float dt);
   void collect_contacts();

@@ -211,6 +211,7 @@ void PhysicsWorld::remove_body(RigidBody& b) {
   if (bs->rb) {
     b.velocity_ = from_bt(bs->rb->getLinearVelocity());
     b.angular_velocity_ = from_bt(bs->rb->getAngularVelocity());
+    if (bs->in_world) m.wake_near(*bs->rb);  // what rests on it falls
   }
   m.remove_body_from_world(*bs);
   for (ColliderState* cs : bs->parts) {
@@ -267,7 +268,10 @@ void PhysicsWorld::remove_collider(Collider& c) {
   m.detach_collider(*cs);
   m.unqueue(*cs);
   const_cast<GameObject*>(cs->go)->track_moves(-1);
-  if (cs->in_world && cs->object) m.dw().removeCollisionObject(cs->object.get());
+  if (cs->in_world && cs->object) {
+    m.wake_near(*cs->object);
+    m.dw().removeCollisionObject(cs->object.get());
+  }
   cs->in_world = false;
   m.drop_pairs_of(&c);
   c.state_ = nullptr;
@@ -336,6 +340,7 @@ void PhysicsWorld::Impl::resolve_owner(ColliderState& cs) {
   if (found == cs.owner && wants_part == is_part) return;
   detach_collider(cs);
   if (cs.in_world && cs.object) {
+    wake_near(*cs.object);
     dw().removeCollisionObject(cs.object.get());
     cs.in_world = false;
   }
@@ -401,7 +406,8 @@ void PhysicsWorld::Impl::place_static(ColliderState& cs) {
   int group, mask;
   if (cs.owner) {  // a trigger riding on a body
     flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
-    o.setActivationState(DISABLE_DEACTIVATION);
+    o.forceActivationState(ACTIVE_TAG);
+    cs.rider_awake = true;
     o.setUserIndex2(cs.owner->id);
     group = bullet::kBodyTrigger;
     mask = bullet::kMaskBodyTrigger;
@@ -415,10 +421,52 @@ void PhysicsWorld::Impl::place_static(ColliderState& cs) {
     mask = trigger ? bullet::kMaskTrigger : bullet::kMaskStatic;
   }
   o.setCollisionFlags(flags);
-  if (cs.in_world) dw().removeCollisionObject(&o);
+  // Sleeping bodies and riders look at no pair with fixed geometry: whatever rests on or in this
+  // collider, where it was and where it is now, looks again.
+  if (cs.in_world) {
+    if (!cs.owner) wake_near(o);
+    dw().removeCollisionObject(&o);
+  }
   dw().addCollisionObject(&o, group, mask);
   cs.in_world = true;
   dw().updateSingleAabb(&o);
+  if (!cs.owner) wake_near(o);
+}
+
+void PhysicsWorld::Impl::wake(BodyState& bs) {
+  if (!bs.rb) return;
+  bs.rb->activate(true);  // forced: held-still bodies sleep and wake too
+  bs.still_time = 0;
+}
+
+void PhysicsWorld::Impl::wake_near(const btCollisionObject& o) {
+  // A little more than the bounds Bullet pairs by (which include its contact threshold).
+  const btVector3 pad(0.1f, 0.1f, 0.1f);
+  auto bounds = [&pad](const btCollisionObject& x, btVector3& lo, btVector3& hi) {
+    if (const btBroadphaseProxy* p = x.getBroadphaseHandle()) {
+      lo = p->m_aabbMin;
+      hi = p->m_aabbMax;
+    } else {
+      x.getCollisionShape()->getAabb(x.getWorldTransform(), lo, hi);
+    }
+    lo -= pad;
+    hi += pad;
+  };
+  btVector3 lo, hi, blo, bhi;
+  bounds(o, lo, hi);
+  for (BodyState* bs : bodies) {
+    if (bs->rb && bs->in_world && !bs->rb->isActive()) {
+      bounds(*bs->rb, blo, bhi);
+      if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) wake(*bs);
+    }
+    for (ColliderState* r : bs->riders) {
+      if (r->rider_awake || !r->object || !r->in_world) continue;
+      bounds(*r->object, blo, bhi);
+      if (!TestAabbAgainstAabb2(lo, hi, blo, bhi)) continue;
+      r->rider_awake = true;
+      r->object->forceActivationState(ACTIVE_TAG);
+    }
+  }
 }
 
 void PhysicsWorld::Impl::remove_body_from_world(BodyState& bs) {
@@ -434,6 +482,9 @@ void PhysicsWorld::Impl::add_body_to_world(BodyState& bs) {
   if (!solid) group = 0;
   dw().addRigidBody(bs.rb.get(), group, mask);
   bs.in_world = true;
+  // Bullet lays a body without mass (held still) to sleep as it joins; its new pairs must be
+  // looked at.
+  wake(bs);
 }
 
 void PhysicsWorld::Impl::rebuild_body(BodyState& bs) {
@@ -458,13 +509,12 @@ void PhysicsWorld::Impl::rebuild_body(BodyState& bs) {
     btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, shape);
     ci.m_linearDamping = 0;
     ci.m_angularDamping = 0;
-    ci.m_linearSleepingThreshold = 0;
-    ci.m_angularSleepingThreshold = 0;
+    ci.m_linearSleepingThreshold = bullet::kSleepLinear;
+    ci.m_angularSleepingThreshold = bullet::kSleepAngular;
     bs.rb = std::make_unique<btRigidBody>(ci);
     bs.rb->setUserPointer(&bs);
     bs.rb->setUserIndex(kUserBody);
     bs.rb->setUserIndex2(bs.id);
-    bs.rb->setActivationState(DISABLE_DEACTIVATION);
     bs.rb->setFlags(bs.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     const GameObject& o = b.game_object();
     btTransform pose = to_bt(o.position(), o.rotation());
@@ -478,6 +528,7 @@ void PhysicsWorld::Impl::rebuild_body(BodyState& bs) {
     bs.com = b.center_of_mass;
   } else {
     bs.rb->setCollisionShape(shape);
+    wake(bs);
   }
   if (!bs.parts.empty()) {
     bs.rb->setFriction(bs.parts[0]->collider->friction);
@@ -505,7 +556,8 @@ void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
     if (bs.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     else flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(flags);
-    rb.setActivationState(DISABLE_DEACTIVATION);
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0);
     rb.setInterpolationWorldTransform(rb.getWorldTransform());
     rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
     rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
@@ -521,6 +573,7 @@ void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
     if (bs.kinematic) rb.setMassProps(0, btVector3(0, 0, 0));
     else rb.setMassProps(mass, inertia);
     rb.updateInertiaTensor();
+    wake(bs);
   }
   if (b.constraints != bs.constraints) {
     bs.constraints = b.constraints;
@@ -531,11 +584,15 @@ void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
     rb.setAngularFactor(btVector3((c & RigidBody::kFreezeRotationX) ? 0 : 1,
                                   (c & RigidBody::kFreezeRotationY) ? 0 : 1,
                                   (c & RigidBody::kFreezeRotationZ) ? 0 : 1));
+    wake(bs);
   }
   if (b.use_gravity != bs.use_gravity || rejoin) {
     bs.use_gravity = b.use_gravity;
   }
-  rb.setGravity(bs.use_gravity && !bs.kinematic ? to_bt(gravity) : btVector3(0, 0, 0));
+  // Set every time: the force it keeps follows the mass.
+  const btVector3 g = bs.use_gravity && !bs.kinematic ? to_bt(gravity) : btVector3(0, 0, 0);
+  if (g != rb.getGravity()) wake(bs);
+  rb.setGravity(g);
   if (rejoin && bs.in_world) add_body_to_world(bs);
 }
 
@@ -612,18 +669,26 @@ void PhysicsWorld::Impl::sync() {
       btTransform t = to_bt(pos, rot) * btTransform(btQuaternion::getIdentity(), to_bt(bs->com));
       bs->rb->setWorldTransform(t);
       bs->rb->setInterpolationWorldTransform(t);
+      wake(*bs);
       if (bs->in_world) dw().updateSingleAabb(bs->rb.get());
       bs->written_position = pos;
       bs->written_rotation = rot;
       bs->has_written = true;
     }
-    // 4. Triggers riding on the body follow its object.
+    // 4. Triggers riding on the body follow its object. One that has not moved since its pairs
+    // were last looked at sleeps: they would find the same again.
     if (!bs->riders.empty()) {
       btTransform pose = to_bt(pos, rot);
       for (ColliderState* cs : bs->riders) {
         if (!cs->object || !cs->in_world) continue;
-        cs->object->setWorldTransform(pose * cs->local);
-        dw().updateSingleAabb(cs->object.get());
+        btCollisionObject& ro = *cs->object;
+        const btTransform t = pose * cs->local;
+        if (!(t == ro.getWorldTransform())) {
+          ro.setWorldTransform(t);
+          dw().updateSingleAabb(&ro);
+          cs->rider_awake = true;
+        }
+        ro.forceActivationState(cs->rider_awake ? ACTIVE_TAG : ISLAND_SLEEPING);
       }
     }
   }
@@ -724,6 +789,10 @@ void PhysicsWorld::Impl::pre_step(float dt) {
       continue;
     }
     if (bs->has_forces) {
+      const bool any = !(bs->force.isZero() && bs->accel.isZero() && bs->impulse.isZero() &&
+                         bs->dv.isZero() && bs->torque.isZero() && bs->ang_accel.isZero() &&
+                         bs->ang_impulse.isZero() && bs->dw.isZero());
+      if (any) wake(*bs);  // before the step, which leaves sleeping bodies out
       btScalar m = bs->mass;
       rb.applyCentralForce(bs->force + bs->accel * m);
       rb.applyCentralImpulse(bs->impulse + bs->dv * m);
@@ -744,6 +813,7 @@ void PhysicsWorld::Impl::pre_step(float dt) {
       bs->torque = bs->ang_accel = bs->ang_impulse = bs->dw = btVector3(0, 0, 0);
       bs->has_forces = false;
     }
+    if (!rb.isActive()) continue;  // asleep: still, and nothing to drag
     // Drag, then the frozen axes lose what velocity they had.
     btVector3 v = rb.getLinearVelocity() * (1.0f / (1.0f + finite_or_zero(b.drag) * dt));
     btVector3 w = rb.getAngularVelocity() * (1.0f / (1.0f + finite_or_zero(b.angular_drag) * dt));
@@ -760,10 +830,18 @@ void PhysicsWorld::Impl::pre_step(float dt) {
   }
 }
 
-void PhysicsWorld::Impl::post_step(float) {
+void PhysicsWorld::Impl::post_step(float dt) {
   for (BodyState* bs : bodies) {
+    for (ColliderState* cs : bs->riders) cs->rider_awake = false;  // its pairs were looked at
+    if (bs->in_world && bs->kinematic && bs->rb->isActive()) {
+      // Left where it is for Bullet's deactivation time, a held-still body sleeps as a body at
+      // rest does (code moving it wakes it in the next sync).
+      bs->still_time += dt;
+      if (bs->still_time > gDeactivationTime) bs->rb->forceActivationState(ISLAND_SLEEPING);
+    }
     if (!bs->in_world || bs->kinematic) continue;
     btRigidBody& rb = *bs->rb;
+    if (!rb.isActive() && bs->has_written) continue;  // asleep: the pose written stands
     if (bs->constraints) {
       rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
       rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());

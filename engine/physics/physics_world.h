@@ -12,6 +12,10 @@
 //   4. bodies write their pose back to their objects;
 //   5. trigger exits, trigger enters and collision enters found in the step are delivered.
 // A component disabled or destroyed by an earlier report gets no later one.
+//
+// At rest, work stops: a body nearly still for 2 s with nothing acting on it sleeps (see
+// RigidBody::sleeping), and a trigger riding on a body that has not moved keeps its overlaps
+// without Bullet looking at them again; both wake when anything could change what they touch.
 #pragma once
 
 #include <cstdint>

@@ -36,7 +36,12 @@ Vec3 RigidBody::velocity() const {
 void RigidBody::set_velocity(Vec3 v) {
   if (!std::isfinite(v.x + v.y + v.z)) return;
   if (state_ && state_->rb) {
-    if (!state_->kinematic) state_->rb->setLinearVelocity(to_bt(v));
+    btRigidBody& rb = *state_->rb;
+    // A write that changes the velocity wakes a sleeping body; one that does not leaves it be.
+    if (!state_->kinematic && to_bt(v) != rb.getLinearVelocity()) {
+      rb.setLinearVelocity(to_bt(v));
+      rb.activate();
+    }
     return;
   }
   velocity_ = v;
@@ -50,10 +55,18 @@ Vec3 RigidBody::angular_velocity() const {
 void RigidBody::set_angular_velocity(Vec3 w) {
   if (!std::isfinite(w.x + w.y + w.z)) return;
   if (state_ && state_->rb) {
-    if (!state_->kinematic) state_->rb->setAngularVelocity(to_bt(w));
+    btRigidBody& rb = *state_->rb;
+    if (!state_->kinematic && to_bt(w) != rb.getAngularVelocity()) {
+      rb.setAngularVelocity(to_bt(w));
+      rb.activate();
+    }
     return;
   }
   angular_velocity_ = w;
+}
+
+bool RigidBody::sleeping() const {
+  return state_ && state_->rb && !state_->rb->isActive();
 }
 
 Vec3 RigidBody::world_center_of_mass() const {

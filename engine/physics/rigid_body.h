@@ -81,6 +81,12 @@ class RigidBody : public Component {
   void teleport(Vec3 position, Quat rotation);
   /// Return whether the body is known to the physics world (its object is active).
   bool simulated() const { return state_ != nullptr; }
+  /// Return whether the body is asleep: it stayed nearly still for 2 s with nothing acting on
+  /// it, and the steps leave it out until something wakes it (a force or torque, a velocity or
+  /// pose written, a change of its settings or shape, a moving body touching it, geometry placed
+  /// or removed where it lies). A held-still body sleeps when code leaves it where it is for 2 s,
+  /// and wakes when it is moved or released (waking what rests on it).
+  bool sleeping() const;
 
   void on_enable() override;
   void on_disable() override;

@@ -2,6 +2,7 @@
 // references can point anywhere in the scene.
 #include <charconv>
 #include <chrono>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -12,6 +13,8 @@
 namespace engine::scene {
 
 namespace {
+
+bool same_bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 bool build_deferred_prefab(DeferredPrefab& d, GameObject& stand_in, const StandInRoot& was,
                            std::string& err);
@@ -74,9 +77,11 @@ class Builder {
     o->set_tag(s.tag);
     // Not live yet: only the flag changes; the core wakes the scene once it is built.
     o->set_active(s.active);
-    o->set_local_position(s.position);
-    o->set_local_euler_angles(s.euler);
-    o->set_local_scale(s.scale);
+    // A new object already has the identity pose: only other values are set (compared bit for
+    // bit, so that a -0 is still written).
+    if (!same_bits(s.position, Vec3{})) o->set_local_position(s.position);
+    if (!same_bits(s.euler, Vec3{})) o->set_local_euler_angles(s.euler);
+    if (!same_bits(s.scale, Vec3{1, 1, 1})) o->set_local_scale(s.scale);
     if (s.deferred) {
       // A stand-in: the rest is expanded and built the first time the game needs it.
       StandInRoot was{o->tag(), o->active_self(), o->local_position(), o->local_rotation(),

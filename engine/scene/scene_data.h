@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -70,7 +72,7 @@ struct SceneDesc {
   std::string name;
   std::string file;
   std::string sky;
-  std::map<std::string, Color> materials;
+  std::map<std::string, Color, std::less<>> materials;
   std::vector<ObjectDesc> roots;
   int object_count = 0;  // ids run 0..object_count-1
   std::vector<std::shared_ptr<const JsonDoc>> docs;  // the parsed files the values point into
@@ -88,8 +90,10 @@ class Parser {
   /// Expand and check a deferred instance into out (its root is out.roots[0], id 0).
   bool expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err);
 
-  /// Read and check a scene file.
-  bool parse_scene_file(const std::string& path, SceneDesc& out, std::string& err);
+  /// Read and check a scene file; known, when given, is the file parsed earlier, whose values
+  /// are taken while the file holds the same text.
+  bool parse_scene_file(const std::string& path, SceneDesc& out, std::string& err,
+                        const std::shared_ptr<const JsonDoc>& known = nullptr);
   /// Check scene JSON text; file names the text in messages.
   bool parse_scene_text(const std::string& text, const std::string& file, SceneDesc& out,
                         std::string& err);
@@ -99,6 +103,12 @@ class Parser {
   const std::vector<std::pair<std::string, std::string>>& files_read() const { return files_read_; }
 
  private:
+  // The fields of one class by name.
+  struct FieldIndex {
+    const ClassInfo* cls = nullptr;
+    std::unordered_map<std::string_view, const FieldAccess*> by_name;
+    const FieldAccess* find(std::string_view name) const;
+  };
   // Lives only while its object is read: the strings belong to the callers.
   struct Ctx {
     const std::string& file;  // the file being read (for messages)
@@ -110,6 +120,8 @@ class Parser {
   };
   bool parse_scene_doc(std::string text, const std::string& file, SceneDesc& out,
                        std::string& err);
+  bool check_scene_doc(const std::shared_ptr<const JsonDoc>& doc, const std::string& file,
+                       SceneDesc& out, std::string& err);
   bool deferred_instance(const Json& j, const Ctx& ctx, ObjectDesc& out);
   void note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
                        const std::string& holder);
@@ -120,11 +132,18 @@ class Parser {
   bool object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
   bool plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
   bool prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
+  // Which keys patch_object accepts besides the ones it reads (Any: it does not check).
+  enum class Keys { Any, Object, ObjectAndMaterials };
   bool patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
-                    ObjectDesc& out, bool values_only = false);
+                    ObjectDesc& out, bool values_only = false, Keys keys = Keys::Any);
   bool component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
                  bool is_patch);
-  bool fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out);
+  bool fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out,
+              const FieldIndex& index);
+  const ClassInfo* find_class(std::string_view name);
+  FieldIndex& field_index(const ClassInfo& cls);
+  bool value_ok(const FieldAccess& f, const Json& v);
+  bool scalar_ok(FieldKind kind, const Json& v);
   bool load_json(const std::string& rel, const std::string& display, const Json*& out,
                  std::string& why);
   bool fail(const std::string& msg);
@@ -141,6 +160,12 @@ class Parser {
   // Scene paths that fields refer to (normalised, "/A/B"), but for a copier's templates: a
   // stand-in at or above one of them is expanded after all.
   std::vector<std::string> refs_;
+  // The name file_name gave last (an entry of scene_->file_names).
+  const std::string* last_file_ = nullptr;
+  // Classes and fields looked up by name during this parse (the registry does not change
+  // meanwhile; the keys are the registry's own names).
+  std::unordered_map<std::string_view, const ClassInfo*> classes_;
+  std::unordered_map<const ClassInfo*, FieldIndex> fields_;
 };
 
 /// Parse a file's text into JSON; false with "FILE:LINE:COL: malformed JSON: ..." on failure.

@@ -64,20 +64,21 @@ size_t utf8_length(const unsigned char* p, const unsigned char* end) {
 
 // ---- Values ----
 
-const Json& Json::operator[](size_t i) const {
-  if (t_ != value_t::array || i >= n_) return kNull;
-  return items_[i];
-}
+const Json& Json::null_value() { return kNull; }
 
 Json::iterator Json::find(std::string_view key) const {
   if (t_ != value_t::object) return end();
   const JsonMember* first = members_;
   const JsonMember* last = members_ + n_;
   if (n_ <= 16) {
-    for (const JsonMember* m = first; m != last; ++m)
-      if (m->key.size() == key.size() && (key.empty() || m->key[0] == key[0]) &&
-          std::memcmp(m->key.data(), key.data(), key.size()) == 0)
-        return iterator(this, static_cast<size_t>(m - first));
+    // Keys are short: their bytes are compared here rather than through a call.
+    const size_t n = key.size();
+    for (const JsonMember* m = first; m != last; ++m) {
+      if (m->key.size() != n || (n && m->key[0] != key[0])) continue;
+      size_t i = 1;
+      while (i < n && m->key[i] == key[i]) ++i;
+      if (i >= n) return iterator(this, static_cast<size_t>(m - first));
+    }
     return end();
   }
   const JsonMember* it = std::lower_bound(
@@ -108,15 +109,6 @@ uint64_t Json::as_uint64() const {
     case value_t::number_integer: return static_cast<uint64_t>(i_);
     case value_t::number_unsigned: return u_;
     case value_t::number_float: return static_cast<uint64_t>(d_);
-    default: return 0;
-  }
-}
-
-double Json::as_double() const {
-  switch (t_) {
-    case value_t::number_integer: return static_cast<double>(i_);
-    case value_t::number_unsigned: return static_cast<double>(u_);
-    case value_t::number_float: return d_;
     default: return 0;
   }
 }
@@ -215,6 +207,8 @@ struct JsonBuilder {
   // pointer: stores through char pointers could change the member, so it would be written back
   // at every step.)
   bool space() {
+    // Written files are mostly packed: the next byte is usually a value or a separator.
+    if (p < end && static_cast<unsigned char>(*p) > ' ' && *p != '/') return true;
     for (;;) {
       const char* q = p;
       const char* const e = end;
@@ -256,6 +250,22 @@ struct JsonBuilder {
     const char* const start = p;
     const char* q = p;
     const char* const e = end;
+    // Eight bytes at a time while none is a quote, a backslash, a control or a non-ASCII byte
+    // (the lowest flagged byte of the word is exact; bits above it may be false alarms).
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    while (e - q >= 8) {
+      uint64_t w;
+      std::memcpy(&w, q, 8);
+      const uint64_t quote = w ^ (kOnes * '"'), slash = w ^ (kOnes * '\\');
+      const uint64_t flagged = ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) |
+                               (w - kOnes * 0x20) | w;
+      const uint64_t hit = flagged & kHigh;
+      if (hit) {
+        q += __builtin_ctzll(hit) / 8;
+        break;
+      }
+      q += 8;
+    }
     while (q < e) {
       const auto c = static_cast<unsigned char>(*q);
       if (c == '"') {
@@ -347,24 +357,44 @@ struct JsonBuilder {
     if (minus) ++p;
     auto digit = [&] { return p < end && *p >= '0' && *p <= '9'; };
     if (!digit()) return false;
-    if (*p == '0') ++p;
-    else
-      while (digit()) ++p;
+    // The digits are summed as they are read; more than 19 of them are read again below.
+    uint64_t m = 0;
+    int digits = 0, fraction = 0;
+    if (*p == '0') {
+      ++p;
+      digits = 1;
+    } else {
+      for (; digit(); ++p, ++digits) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    }
     bool whole = true;
     if (p < end && *p == '.') {
       whole = false;
       ++p;
       if (!digit()) return false;
-      while (digit()) ++p;
+      for (; digit(); ++p, ++fraction) m = m * 10 + static_cast<uint64_t>(*p - '0');
     }
+    bool exponent = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
       whole = false;
+      exponent = true;
       ++p;
       if (p < end && (*p == '+' || *p == '-')) ++p;
       if (!digit()) return false;
       while (digit()) ++p;
     }
-    if (whole) {
+    if (whole && digits <= 19) {
+      // Below 10^19: no overflow of the sum.
+      if (!minus) {
+        v.t_ = Json::value_t::number_unsigned;
+        v.u_ = m;
+        return true;
+      }
+      if (m <= (uint64_t{1} << 63)) {
+        v.t_ = Json::value_t::number_integer;
+        v.i_ = static_cast<int64_t>(0 - m);
+        return true;
+      }
+    } else if (whole) {
       if (minus) {
         int64_t i = 0;
         auto r = std::from_chars(start, p, i);
@@ -384,15 +414,19 @@ struct JsonBuilder {
       }
       // Too large a whole number is read as a number with a fraction would be.
     }
-    double d = 0;
-    // Most numbers in content are short decimals ("0.62", "-12.5"): digits read as one whole
+    // Most numbers in content are short decimals ("0.62", "-12.5"): their digits as one whole
     // number m, exactly a double below 2^53, over a power of ten up to 10^22 (also exact) is
     // one division, which IEEE rounds correctly: the same double from_chars gives.
-    if (fast_decimal(start, p, d)) {
+    static constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!exponent && !whole && digits + fraction <= 15) {
+      const double d = static_cast<double>(m) / kTen[fraction];
       v.t_ = Json::value_t::number_float;
-      v.d_ = d;
+      v.d_ = minus ? -d : d;
       return true;
     }
+    double d = 0;
     auto r = std::from_chars(start, p, d);
     if (r.ec == std::errc::result_out_of_range) {
       d = std::strtod(std::string(start, p).c_str(), nullptr);
@@ -402,30 +436,6 @@ struct JsonBuilder {
     if (!std::isfinite(d)) return false;  // refused as an overflow
     v.t_ = Json::value_t::number_float;
     v.d_ = d;
-    return true;
-  }
-
-  // A number written [-]digits.digits (no exponent) with at most 15 digits in all.
-  static bool fast_decimal(const char* b, const char* e, double& out) {
-    static constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const bool minus = *b == '-';
-    if (minus) ++b;
-    uint64_t m = 0;
-    int digits = 0, fraction = -1;
-    for (const char* q = b; q < e; ++q) {
-      if (*q == '.') {
-        fraction = 0;
-        continue;
-      }
-      if (*q < '0' || *q > '9' || ++digits > 15) return false;
-      m = m * 10 + static_cast<uint64_t>(*q - '0');
-      if (fraction >= 0) ++fraction;
-    }
-    if (fraction < 0) return false;
-    const double d = static_cast<double>(m) / kTen[fraction];
-    out = minus ? -d : d;
     return true;
   }
 
@@ -450,7 +460,12 @@ struct JsonBuilder {
     if (o.object) {
       JsonMember* first = members.data() + o.start;
       JsonMember* last = members.data() + members.size();
-      auto less = [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; };
+      // Keys mostly differ in their first byte (compared as unsigned, as string_view does).
+      auto less = [](const JsonMember& a, const JsonMember& b) {
+        if (!a.key.empty() && !b.key.empty() && a.key[0] != b.key[0])
+          return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
+        return a.key < b.key;
+      };
       if (last - first <= 24) {
         // Few keys: an insertion sort, stable and without a buffer.
         for (JsonMember* i = first + 1; i < last; ++i) {
@@ -465,7 +480,7 @@ struct JsonBuilder {
       // A key written again wins over the earlier one.
       size_t n = 0;
       for (JsonMember* m = first; m != last; ++m) {
-        if (m + 1 != last && m[1].key == m->key) continue;
+        if (m + 1 != last && m[1].key.size() == m->key.size() && m[1].key == m->key) continue;
         first[n++] = *m;
       }
       auto* out = static_cast<JsonMember*>(doc.allocate(sizeof(JsonMember) * (n ? n : 1)));
@@ -640,12 +655,30 @@ std::shared_ptr<const JsonDoc> JsonDoc::parse(std::string text, const std::strin
   std::shared_ptr<JsonDoc> doc(new JsonDoc());
   doc->text_ = std::move(text);
   {
-    JsonBuilder b{*doc, doc->text_.data(), doc->text_.data() + doc->text_.size(), {}, {}, {}, {}};
-    if (b.run()) return doc;
+    // The reader's working lists keep their room from one file to the next on this thread (a
+    // scene load reads dozens of files); room beyond a few megabytes is given back.
+    thread_local std::vector<JsonBuilder::Open> t_open;
+    thread_local std::vector<Json> t_items;
+    thread_local std::vector<JsonMember> t_members;
+    JsonBuilder b{*doc, doc->text_.data(), doc->text_.data() + doc->text_.size(),
+                  std::move(t_open), std::move(t_items), std::move(t_members), {}};
+    b.open.clear();
+    b.items.clear();
+    b.members.clear();
+    const bool ok = b.run();
+    constexpr size_t kKeep = 1 << 17;
+    b.open.clear();
+    b.items.clear();
+    b.members.clear();
+    if (b.open.capacity() <= kKeep) t_open = std::move(b.open);
+    if (b.items.capacity() <= kKeep) t_items = std::move(b.items);
+    if (b.members.capacity() <= kKeep) t_members = std::move(b.members);
+    if (ok) return doc;
   }
   nlohmann::json j;
   if (!library_read(doc->text_, file, j, err)) return nullptr;
   std::shared_ptr<JsonDoc> taken(new JsonDoc());
+  taken->text_ = doc->text_;
   JsonBuilder b{*taken, nullptr, nullptr, {}, {}, {}, {}};
   if (!b.take(j, taken->root_, 0)) {
     err = file + ": malformed JSON: values nested too deeply";

@@ -48,7 +48,9 @@ class Json {
   /// Items of an array, members of an object, 0 for anything else.
   size_t size() const { return is_array() || is_object() ? n_ : 0; }
   /// Item i of an array (a null value when out of range or not an array).
-  const Json& operator[](size_t i) const;
+  const Json& operator[](size_t i) const {
+    return t_ == value_t::array && i < n_ ? items_[i] : null_value();
+  }
   /// The member of an object with that key (a null value when there is none).
   const Json& operator[](std::string_view key) const;
   const Json& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
@@ -84,7 +86,12 @@ class Json {
   }
   int64_t as_int64() const;
   uint64_t as_uint64() const;
-  double as_double() const;
+  double as_double() const {
+    return t_ == value_t::number_float      ? d_
+           : t_ == value_t::number_integer  ? static_cast<double>(i_)
+           : t_ == value_t::number_unsigned ? static_cast<double>(u_)
+                                            : 0.0;
+  }
   /// Conversions in the form the loader uses them: get<std::string>(), get<bool>(), ...
   template <class T>
   T get() const;
@@ -93,6 +100,7 @@ class Json {
   std::string dump() const;
 
  private:
+  static const Json& null_value();
   friend class JsonDoc;
   friend struct JsonBuilder;
   value_t t_ = value_t::null;
@@ -150,6 +158,8 @@ class JsonDoc {
   static std::shared_ptr<const JsonDoc> parse(std::string text, const std::string& file,
                                               std::string& err);
   const Json& root() const { return root_; }
+  /// The text it was parsed from.
+  const std::string& text() const { return text_; }
   ~JsonDoc();
   JsonDoc(const JsonDoc&) = delete;
   JsonDoc& operator=(const JsonDoc&) = delete;

@@ -37,6 +37,8 @@ struct SceneState {
   std::mutex mutex;
   std::shared_ptr<const scene::SceneDesc> prepared;
   std::shared_ptr<const scene::SceneDesc> kept;
+  // The file as registration parsed it (to learn its name), until the first load checks it.
+  std::shared_ptr<const scene::JsonDoc> registered;
   std::vector<std::pair<std::string, std::string>> kept_files;
 };
 
@@ -50,11 +52,16 @@ bool prepare_state(SceneState& st, std::string& err) {
       return true;
     }
   }
+  std::shared_ptr<const scene::JsonDoc> registered;
+  {
+    std::lock_guard<std::mutex> lock(st.mutex);
+    registered = std::move(st.registered);
+  }
   auto desc = std::make_shared<scene::SceneDesc>();
   scene::Parser p(st.content_dir);
   p.defer_inactive_prefabs(true);
   bool ok = st.from_text ? p.parse_scene_text(st.text, st.file, *desc, err)
-                         : p.parse_scene_file(st.file, *desc, err);
+                         : p.parse_scene_file(st.file, *desc, err, registered);
   if (!ok) return false;
   std::lock_guard<std::mutex> lock(st.mutex);
   st.prepared = desc;
@@ -90,11 +97,13 @@ SceneSource make_source(std::shared_ptr<SceneState> st) {
   return src;
 }
 
-// The name a scene file declares, read without checking the rest.
+// The name a scene file declares, read without checking the rest; parsed, when given, gets the
+// parsed file.
 bool declared_name(const std::string& text, const std::string& file, std::string& name,
-                   std::string& err) {
+                   std::string& err, std::shared_ptr<const scene::JsonDoc>* parsed = nullptr) {
   std::shared_ptr<const scene::JsonDoc> doc;
   if (!scene::parse_json_text(text, file, doc, err)) return false;
+  if (parsed) *parsed = doc;
   const scene::Json& j = doc->root();
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string() ||
       j["name"].get<std::string>().empty()) {
@@ -113,13 +122,14 @@ std::string default_content_dir(const std::string& path) {
 
 // The name a scene file goes by: the one it declares; false (the reason in `err`) when it cannot
 // be read or declares none, and then its file stem, so that loading it reports why it cannot.
-bool scene_file_name(const std::string& path, std::string& name, std::string& err) {
+bool scene_file_name(const std::string& path, std::string& name, std::string& err,
+                     std::shared_ptr<const scene::JsonDoc>* parsed = nullptr) {
   std::string text;
   bool ok = true;
   if (!scene::read_file(path, text)) {
     err = path + ": cannot read the scene file";
     ok = false;
-  } else if (!declared_name(text, path, name, err)) {
+  } else if (!declared_name(text, path, name, err, parsed)) {
     ok = false;
   }
   if (!ok) name = fs::path(path).stem().string();
@@ -127,10 +137,12 @@ bool scene_file_name(const std::string& path, std::string& name, std::string& er
 }
 
 void register_named(World& world, const std::string& path, const std::string& content_dir,
-                    const std::string& name) {
+                    const std::string& name,
+                    std::shared_ptr<const scene::JsonDoc> parsed = nullptr) {
   auto st = std::make_shared<SceneState>();
   st->file = path;
   st->content_dir = content_dir;
+  st->registered = std::move(parsed);
   world.register_scene(name, make_source(st));
 }
 
@@ -151,8 +163,9 @@ void add_deferred_timings(double parse, double build, double resolve) {
 bool register_scene_file(World& world, const std::string& path, const std::string& content_dir,
                          std::string& err) {
   std::string name;
-  const bool ok = scene_file_name(path, name, err);
-  register_named(world, path, content_dir, name);
+  std::shared_ptr<const scene::JsonDoc> parsed;
+  const bool ok = scene_file_name(path, name, err, &parsed);
+  register_named(world, path, content_dir, name, std::move(parsed));
   return ok;
 }
 
@@ -172,7 +185,8 @@ int register_scene_files(World& world, const std::string& content_dir) {
   for (const fs::path& f : files) {
     // Each file is read and its name taken once.
     std::string name, err;
-    const bool ok = scene_file_name(f.string(), name, err);
+    std::shared_ptr<const scene::JsonDoc> parsed;
+    const bool ok = scene_file_name(f.string(), name, err, &parsed);
     if (ok) {
       if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
         log_error(f.string() + ": scene name '" + name + "' is already used by another file; skipped");
@@ -180,7 +194,7 @@ int register_scene_files(World& world, const std::string& content_dir) {
       }
       seen.push_back(name);
     }
-    register_named(world, f.string(), content_dir, name);
+    register_named(world, f.string(), content_dir, name, std::move(parsed));
     if (ok) ++count;
     else log_error(err);
   }

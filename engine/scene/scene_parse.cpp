@@ -1,6 +1,7 @@
 // Scene and prefab files to descriptions: reading, prefab expansion, overrides and the checks that can
 // be made before any object exists.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/scene/scene_data.h"
 #include "engine/scene/scene_values.h"
@@ -17,6 +18,11 @@ constexpr int kMaxObjectDepth = 128;
 inline bool key_is(std::string_view k, std::string_view want) {
   return k.size() == want.size() && (k.empty() || k[0] == want[0]) && k == want;
 }
+// The same against a literal: its length is known here, so the bytes are compared inline.
+template <size_t N>
+inline bool key_is(std::string_view k, const char (&want)[N]) {
+  return k.size() == N - 1 && std::memcmp(k.data(), want, N - 1) == 0;
+}
 
 std::string key_error(const Json& j, std::initializer_list<std::string_view> keys) {
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -28,7 +34,10 @@ std::string key_error(const Json& j, std::initializer_list<std::string_view> key
 }
 
 std::string object_path(const std::string& parent, const std::string& name) {
-  return parent + "/" + name;
+  std::string p;
+  p.reserve(parent.size() + 1 + name.size());
+  p.append(parent).append(1, '/').append(name);
+  return p;
 }
 
 // Prefab paths are relative to the content folder and never leave it.
@@ -187,6 +196,7 @@ bool Parser::expand_referenced(std::vector<ObjectDesc>& list, std::string& path,
 
 bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err) {
   scene_ = &out;
+  last_file_ = nullptr;
   out.file = d.file;
   out.docs.push_back(d.doc);
   defer_ = false;
@@ -208,10 +218,12 @@ bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::strin
 
 const std::string* Parser::file_name(const std::string& file) {
   auto& names = scene_->file_names;
+  // A name handed out before is its own entry (entries never move).
+  if (&file == last_file_) return last_file_;
   for (auto it = names.rbegin(); it != names.rend(); ++it)
-    if (*it == file) return &*it;
+    if (*it == file) return last_file_ = &*it;
   names.push_back(file);
-  return &names.back();
+  return last_file_ = &names.back();
 }
 
 bool Parser::fail(const std::string& msg) {
@@ -219,13 +231,17 @@ bool Parser::fail(const std::string& msg) {
   return false;
 }
 
-bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::string& err) {
+bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::string& err,
+                              const std::shared_ptr<const JsonDoc>& known) {
   std::string text;
   if (!read_file(path, text)) {
     err = path + ": cannot read the scene file";
     return false;
   }
   files_read_.emplace_back(path, text);
+  // The file as it was read before (at registration): its parsed values serve while it holds
+  // the same text.
+  if (known && known->text() == text) return check_scene_doc(known, path, out, err);
   return parse_scene_doc(std::move(text), path, out, err);
 }
 
@@ -238,6 +254,11 @@ bool Parser::parse_scene_doc(std::string text, const std::string& file, SceneDes
                              std::string& err) {
   std::shared_ptr<const JsonDoc> doc = JsonDoc::parse(std::move(text), file, err);
   if (!doc) return false;
+  return check_scene_doc(doc, file, out, err);
+}
+
+bool Parser::check_scene_doc(const std::shared_ptr<const JsonDoc>& doc, const std::string& file,
+                             SceneDesc& out, std::string& err) {
   out.docs.push_back(doc);
   bool ok = false;
   try {
@@ -252,6 +273,7 @@ bool Parser::parse_scene_doc(std::string text, const std::string& file, SceneDes
 
 bool Parser::parse_prefab(const std::string& prefab_path, SceneDesc& out, std::string& err) {
   scene_ = &out;
+  last_file_ = nullptr;
   std::shared_ptr<const JsonDoc> inst;
   if (!parse_json_text("{\"prefab\": " + json_quote(prefab_path) + "}", "spawn_prefab", inst, err))
     return false;
@@ -273,6 +295,7 @@ bool Parser::parse_prefab(const std::string& prefab_path, SceneDesc& out, std::s
 
 bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
   scene_ = &out;
+  last_file_ = nullptr;
   out.file = file;
   if (!j.is_object()) return fail(file + ": a scene file holds an object {\"name\": ..., \"objects\": [...]}");
   if (std::string e = key_error(j, {"name", "sky", "materials", "objects"}); !e.empty())
@@ -288,9 +311,10 @@ bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
   if (j.contains("objects")) {
     const Json& objs = j["objects"];
     if (!objs.is_array()) return fail(file + ": \"objects\" must be a list");
+    const std::string& named = *file_name(file);  // the values written in it point at this name
     for (size_t i = 0; i < objs.size(); ++i) {
       ObjectDesc o;
-      if (!object(objs[i], Ctx{file, -1, "", ""}, o, -1)) return false;
+      if (!object(objs[i], Ctx{named, -1, "", ""}, o, -1)) return false;
       out.roots.push_back(std::move(o));
     }
   }
@@ -316,7 +340,9 @@ bool Parser::materials(const Json& m, const std::string& file) {
     if (!read_color(*it, c))
       return fail(file + ": material '" + std::string(it.key()) + "': expected [r, g, b], [r, g, b, a] or " +
                   "\"#rrggbb\", got " + describe(*it));
-    scene_->materials[std::string(it.key())] = c;
+    auto m = scene_->materials.find(it.key());
+    if (m != scene_->materials.end()) m->second = c;
+    else scene_->materials.emplace(std::string(it.key()), c);
   }
   return true;
 }
@@ -345,22 +371,20 @@ bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int fo
   if (out.name.find('/') != std::string::npos)
     return fail(ctx.file + ": " + where() + ": object name '" + out.name + "' must not hold '/'");
   std::string path = object_path(ctx.parent_path, ctx.root_name.empty() ? out.name : ctx.root_name);
-  if (std::string e = key_error(j, {"name", "tag", "active", "position", "euler", "scale",
-                                    "components", "children",
-                                    ctx.prefab_top ? "materials" : "name"});
-      !e.empty())
-    return fail(ctx.file + ": " + path + ": " + e);
   out.id = forced_id >= 0 ? forced_id : scene_->object_count++;
   Ctx inner{ctx.file, ctx.scope, path, "", false, ctx.inactive};
-  return patch_object(j, inner, path, false, out);
+  // The walk over the keys refuses an unknown one before any value is looked at.
+  return patch_object(j, inner, path, false, out, false,
+                      ctx.prefab_top ? Keys::ObjectAndMaterials : Keys::Object);
 }
 
 bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path, bool is_patch,
-                          ObjectDesc& out, bool values_only) {
+                          ObjectDesc& out, bool values_only, Keys keys) {
   auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
   // One walk over the keys; the values are then taken in a fixed order.
   const Json *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
              *euler = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr;
+  std::string_view unknown;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string_view k = it.key();
     const Json* v = &*it;
@@ -372,7 +396,11 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
     else if (key_is(k, "scale")) scale = v;
     else if (key_is(k, "components")) components = v;
     else if (key_is(k, "children")) children = v;
+    else if (keys != Keys::Any && unknown.data() == nullptr &&
+             !(keys == Keys::ObjectAndMaterials && key_is(k, "materials")))
+      unknown = k;
   }
+  if (unknown.data() != nullptr) return bad("unknown key '" + std::string(unknown) + "'");
   if (is_patch && name) {
     if (!name->is_string() || name->str().empty() ||
         name->str().find('/') != std::string_view::npos)
@@ -421,28 +449,140 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
   return true;
 }
 
+const ClassInfo* Parser::find_class(std::string_view name) {
+  auto it = classes_.find(name);
+  if (it != classes_.end()) return it->second;
+  const ClassInfo* cls = Registry::instance().find(name);
+  // The key is the class's own name: the registry holds it for the whole parse.
+  if (cls) classes_.emplace(std::string_view(cls->name), cls);
+  return cls;
+}
+
+Parser::FieldIndex& Parser::field_index(const ClassInfo& cls) {
+  FieldIndex& index = fields_[&cls];
+  if (index.cls) return index;
+  index.cls = &cls;
+  for (const auto& f : cls.fields) index.by_name.emplace(std::string_view(f->name), f.get());
+  return index;
+}
+
+const FieldAccess* Parser::FieldIndex::find(std::string_view name) const {
+  auto it = by_name.find(name);
+  return it == by_name.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// The forms check_path accepts: not empty, not "/", no empty name between slashes.
+bool path_ok(std::string_view p) {
+  if (p.empty() || p.back() == '/') return false;
+  const size_t start = p[0] == '/' ? 1 : 0;
+  if (start == p.size()) return false;
+  for (size_t k = start; k < p.size(); ++k)
+    if (p[k] == '/' && (k == start || p[k - 1] == '/')) return false;
+  return true;
+}
+
+}  // namespace
+
+// True when check_value surely finds nothing wrong (without making a message); false sends the
+// value to check_value, which says what is wrong.
+bool Parser::value_ok(const FieldAccess& f, const Json& v) {
+  if (f.is_static) return false;
+  if (!f.is_list) return scalar_ok(f.kind, v);
+  if (!v.is_array()) return false;
+  for (const Json& x : v)
+    if (!scalar_ok(f.kind, x)) return false;
+  return true;
+}
+
+bool Parser::scalar_ok(FieldKind kind, const Json& v) {
+  int32_t i;
+  float fl;
+  Vec2 v2;
+  Vec3 v3;
+  Color c;
+  auto class_ok = [this](const Json& cn) {
+    return cn.is_string() && (cn.str() == kObjectBindingClass || find_class(cn.str()) != nullptr);
+  };
+  switch (kind) {
+    case FieldKind::Int: return read_int(v, i);
+    case FieldKind::Float: return read_float(v, fl);
+    case FieldKind::Bool: return v.is_boolean();
+    case FieldKind::String: return v.is_string();
+    case FieldKind::Vec2: return read_vec2(v, v2);
+    case FieldKind::Vec3: return read_vec3(v, v3);
+    case FieldKind::Color: return read_color(v, c);
+    case FieldKind::Object: return v.is_null() || (v.is_string() && path_ok(v.str()));
+    case FieldKind::Component: {
+      if (v.is_null()) return true;
+      if (v.is_string()) return path_ok(v.str());
+      if (!v.is_object()) return false;
+      const Json *object = nullptr, *component = nullptr;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (key_is(it.key(), "object")) object = &*it;
+        else if (key_is(it.key(), "component")) component = &*it;
+        else return false;
+      }
+      return object && object->is_string() && path_ok(object->str()) &&
+             (!component || class_ok(*component));
+    }
+    case FieldKind::Binding: {
+      if (v.is_null()) return true;
+      if (!v.is_object()) return false;
+      const Json *target = nullptr, *component = nullptr, *op = nullptr, *arg = nullptr;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string_view k = it.key();
+        if (key_is(k, "target")) target = &*it;
+        else if (key_is(k, "component")) component = &*it;
+        else if (key_is(k, "op")) op = &*it;
+        else if (key_is(k, "arg")) arg = &*it;
+        else return false;
+      }
+      if (!op || !op->is_string() || op->str().empty()) return false;
+      if (target && !target->is_null() && !(target->is_string() && path_ok(target->str())))
+        return false;
+      if (component && !class_ok(*component)) return false;
+      return !arg || arg->is_number() || arg->is_string() || arg->is_boolean();
+    }
+  }
+  return false;
+}
+
 bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
                        bool is_patch) {
   auto bad = [&](const std::string& what) { return fail(ctx.file + ": " + path + ": " + what); };
   if (!j.is_object()) return bad("a component is {\"class\": ..., \"fields\": {...}}, got " + describe(j));
-  if (!j.contains("class") || !j["class"].is_string())
-    return bad("a component needs \"class\": a class name");
-  std::string name = j["class"].get<std::string>();
-  std::string e = is_patch ? key_error(j, {"class", "enabled", "fields", "index", "add"})
-                           : key_error(j, {"class", "enabled", "fields"});
-  if (!e.empty()) return bad("component " + name + ": " + e);
-  const ClassInfo* cls = Registry::instance().find(name);
-  if (!cls) return bad("unknown component class '" + name + "'");
-  if (!cls->factory) return bad("component class '" + name + "' cannot be created from data");
-  if (j.contains("enabled") && !j["enabled"].is_boolean())
-    return bad("component " + name + ": \"enabled\" must be true or false");
+  // One walk over the keys.
+  const Json *jclass = nullptr, *jenabled = nullptr, *jfields = nullptr, *jindex = nullptr,
+             *jadd = nullptr;
+  std::string_view unknown;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string_view k = it.key();
+    const Json* v = &*it;
+    if (key_is(k, "class")) jclass = v;
+    else if (key_is(k, "fields")) jfields = v;
+    else if (key_is(k, "enabled")) jenabled = v;
+    else if (is_patch && key_is(k, "index")) jindex = v;
+    else if (is_patch && key_is(k, "add")) jadd = v;
+    else if (unknown.data() == nullptr) unknown = k;
+  }
+  if (!jclass || !jclass->is_string()) return bad("a component needs \"class\": a class name");
+  const std::string_view name = jclass->str();
+  if (unknown.data() != nullptr)
+    return bad("component " + std::string(name) + ": unknown key '" + std::string(unknown) + "'");
+  const ClassInfo* cls = find_class(name);
+  if (!cls) return bad("unknown component class '" + std::string(name) + "'");
+  if (!cls->factory) return bad("component class '" + std::string(name) + "' cannot be created from data");
+  if (jenabled && !jenabled->is_boolean())
+    return bad("component " + std::string(name) + ": \"enabled\" must be true or false");
 
   ComponentDesc* target = nullptr;
-  if (is_patch && !(j.contains("add") && j["add"].is_boolean() && j["add"].get<bool>())) {
+  if (is_patch && !(jadd && jadd->is_boolean() && jadd->boolean())) {
     int32_t index = 0;
-    bool has_index = j.contains("index");
-    if (has_index && (!read_int(j["index"], index) || index < 0))
-      return bad("component " + name + ": \"index\" must be a whole number from 0");
+    const bool has_index = jindex != nullptr;
+    if (has_index && (!read_int(*jindex, index) || index < 0))
+      return bad("component " + std::string(name) + ": \"index\" must be a whole number from 0");
     int seen = 0;
     for (auto& c : out.components) {
       if (c.cls != cls) continue;
@@ -452,38 +592,47 @@ bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, O
       }
     }
     if (!target && has_index)
-      return bad("component " + name + " index " + std::to_string(index) +
+      return bad("component " + std::string(name) + " index " + std::to_string(index) +
                  ": the object has only " + std::to_string(seen) + " of that class");
   }
   if (!target) {
     out.components.push_back(ComponentDesc{cls, true, {}});
     target = &out.components.back();
   }
-  if (j.contains("enabled")) target->enabled = j["enabled"].get<bool>();
-  if (j.contains("fields")) return fields(j["fields"], ctx, path, *target);
+  if (jenabled) target->enabled = jenabled->boolean();
+  if (jfields) return fields(*jfields, ctx, path, *target, field_index(*cls));
   return true;
 }
 
-bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out) {
+bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out,
+                    const FieldIndex& index) {
   const std::string& cls = out.cls->name;
   if (!j.is_object())
     return fail(ctx.file + ": " + path + ": component " + cls + ": \"fields\" must be an object");
   const std::string* file = nullptr;
   out.fields.reserve(out.fields.size() + j.size());
+  // Only a patch can write a field the component already has.
+  const bool fresh = out.fields.empty();
   for (auto it = j.begin(); it != j.end(); ++it) {
     auto head = [&] {
       return ctx.file + ": " + path + ": field '" + std::string(it.key()) + "' of " + cls + ": ";
     };
-    const FieldAccess* f = out.cls->field(it.key());
+    const FieldAccess* f = index.find(it.key());
     if (!f) return fail(head() + "no such field");
-    if (std::string e = check_value(*f, *it); !e.empty()) return fail(head() + e);
+    if (!value_ok(*f, *it))
+      if (std::string e = check_value(*f, *it); !e.empty()) return fail(head() + e);
     if (defer_ && !is_templates_field(*out.cls, *f)) note_references(*f, *it, ctx, path);
     if (!file) file = file_name(ctx.file);
     FieldValue v{f, &*it, file, ctx.scope};
-    auto same = std::find_if(out.fields.begin(), out.fields.end(),
-                             [f](const FieldValue& x) { return x.field == f; });
-    if (same != out.fields.end()) *same = std::move(v);
-    else out.fields.push_back(std::move(v));
+    if (!fresh) {
+      auto same = std::find_if(out.fields.begin(), out.fields.end(),
+                               [f](const FieldValue& x) { return x.field == f; });
+      if (same != out.fields.end()) {
+        *same = v;
+        continue;
+      }
+    }
+    out.fields.push_back(v);
   }
   return true;
 }
@@ -540,7 +689,8 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
     return fail(ctx.file + ": " + path + ": prefabs nested deeper than " +
                 std::to_string(kMaxPrefabDepth));
 
-  std::string display = content_dir_.empty() ? rel : content_dir_ + "/" + rel;
+  // Named once for the whole parse: the values written in it point at this name.
+  const std::string& display = *file_name(content_dir_.empty() ? rel : content_dir_ + "/" + rel);
   const Json* pj = nullptr;
   std::string why;
   if (!load_json(rel, display, pj, why)) {

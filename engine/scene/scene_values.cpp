@@ -104,35 +104,6 @@ bool read_int(const Json& v, int32_t& out) {
   return true;
 }
 
-bool read_float(const Json& v, float& out) {
-  if (!v.is_number()) return false;
-  double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-  out = static_cast<float>(d);
-  return true;
-}
-
-static bool read_floats(const Json& v, size_t n, float* out) {
-  if (!v.is_array() || v.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (!read_float(v[i], out[i])) return false;
-  return true;
-}
-
-bool read_vec2(const Json& v, Vec2& out) {
-  float f[2];
-  if (!read_floats(v, 2, f)) return false;
-  out = {f[0], f[1]};
-  return true;
-}
-
-bool read_vec3(const Json& v, Vec3& out) {
-  float f[3];
-  if (!read_floats(v, 3, f)) return false;
-  out = {f[0], f[1], f[2]};
-  return true;
-}
-
 bool read_color(const Json& v, Color& out) {
   float f[4] = {1, 1, 1, 1};
   if (v.is_array() && (v.size() == 3 || v.size() == 4)) {

@@ -60,9 +60,10 @@ InputField* UiInput::focused_field() const {
 void UiInput::set_focus(InputField* f) { focused_ = f; }
 
 void UiInput::deliver_text() {
+  if (world_.input().text_edits.empty()) return;  // most frames: nothing typed
   std::vector<TextEdit> edits;
   edits.swap(world_.input().text_edits);
-  InputField* f = focused_field();
+  InputField* f = nullptr;
   for (const TextEdit& e : edits) {
     // A binding may move the keyboard (a submit that closes the panel): look again each time.
     f = focused_field();
@@ -145,6 +146,10 @@ void UiInput::process() {
   mouse_was_held_ = in.mouse_held;
 
   // Touches: a new id presses, a known id moves, an id that is gone releases where it was.
+  if (in.touches.empty() && touch_ids_.empty()) {
+    deliver_text();
+    return;
+  }
   std::vector<int> now;
   now.reserve(in.touches.size());
   for (const Touch& t : in.touches)

@@ -9,7 +9,7 @@
 namespace engine {
 
 void SmoothFollow::late_update() {
-  GameObject* t = target && !target->destroy_requested() ? target : world().find_with_tag("Player");
+  GameObject* t = target && !target->destroy_requested() ? target : player_.find(world());
   if (!t) return;
   float dt = world().delta_time();
   GameObject& self = game_object();

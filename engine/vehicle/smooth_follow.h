@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/tag_finder.h"
 
 namespace engine {
 
@@ -16,6 +17,9 @@ class SmoothFollow : public Component {
   float rotation_damping = 3;
 
   void late_update() override;
+
+ private:
+  TagFinder player_{"Player"};
 };
 
 }  // namespace engine

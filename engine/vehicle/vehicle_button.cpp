@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "engine/vehicle/motion_blur.h"
 #include "engine/vehicle/vehicle_controller.h"
 
@@ -18,15 +19,11 @@ bool VehicleButton::ui_interactable() {
   const GameObject& o = game_object();
   if (o.components().size() != ui_components_seen_) {
     ui_components_seen_ = o.components().size();
-    ui_ = o.get_component(std::string_view("Button"));
-    const ClassInfo* info = ui_ ? ui_->class_info() : nullptr;
-    const FieldAccess* f = info ? info->field("interactable") : nullptr;
-    ui_interactable_ = f && f->kind == FieldKind::Bool ? f : nullptr;
+    // By its registered name: the UI module need not be linked (without it there is no
+    // "Button" class, and so no button). The class of that name is engine::Button.
+    ui_ = static_cast<Button*>(o.get_component(std::string_view("Button")));
   }
-  if (!ui_ || !ui_interactable_) return true;
-  Value v = ui_interactable_->get(ui_);
-  const bool* b = std::get_if<bool>(&v);
-  return !b || *b;
+  return !ui_ || ui_->interactable;
 }
 
 void VehicleButton::update() {

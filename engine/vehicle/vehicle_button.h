@@ -16,7 +16,7 @@
 
 namespace engine {
 
-class FieldAccess;
+class Button;
 
 class VehicleButton : public Component, public PointerHandler {
  public:
@@ -54,10 +54,8 @@ class VehicleButton : public Component, public PointerHandler {
  private:
   // Pointers pressing the button now: with two fingers on it, lifting one keeps it held.
   std::vector<int> presses_;
-  // The object's UI button and its "interactable" field, looked up again only when the object
-  // gains a component.
-  Component* ui_ = nullptr;
-  const FieldAccess* ui_interactable_ = nullptr;
+  // The object's UI button, looked up again only when the object gains a component.
+  Button* ui_ = nullptr;
   size_t ui_components_seen_ = static_cast<size_t>(-1);
   bool ui_interactable();
 };

@@ -28,7 +28,7 @@ float wrap180(float a) {
 
 GameObject* VehicleCamera::resolve_target() {
   if (target && !target->destroy_requested()) return target;
-  return world().find_with_tag("Player");
+  return player_.find(world());
 }
 
 void VehicleCamera::next_mode() {

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/tag_finder.h"
 
 namespace engine {
 
@@ -59,6 +60,7 @@ class VehicleCamera : public Component {
   GameObject* resolve_target();
   bool dragging_ = false;
   Vec2 last_pointer_{};
+  TagFinder player_{"Player"};
   float since_drag_ = 100;
   float heading_ = 0;  // smoothed heading of the target, degrees
   bool snapped_ = false;

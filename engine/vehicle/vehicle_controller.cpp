@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
+#include "engine/core/tag_finder.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -53,7 +54,8 @@ VehicleController::~VehicleController() {
 }
 
 VehicleController* VehicleController::player(World& world) {
-  if (GameObject* p = world.find_with_tag("Player"))
+  static TagFinder tagged("Player");  // the epochs of every world differ: one finder serves all
+  if (GameObject* p = tagged.find(world))
     if (auto* vc = p->get_component<VehicleController>()) return vc;
   if (last_enabled && world.is_live(last_enabled) && !last_enabled->destroyed() &&
       &last_enabled->world() == &world)
@@ -69,7 +71,8 @@ void VehicleController::on_enable() {
   if (!wheels_placed_) place_default_wheels();
   if (center_of_mass && body_)
     body_->center_of_mass = game_object().inverse_transform_point(center_of_mass->position());
-  pre_step_id_ = world().service<PhysicsWorld>().add_pre_step([this](float dt) { simulate(dt); });
+  PhysicsWorld& pw = world().service<PhysicsWorld>();
+  pre_step_id_ = pw.add_pre_step([this, &pw](float dt) { simulate_in(pw, dt); });
 }
 
 void VehicleController::on_disable() {
@@ -200,10 +203,13 @@ void VehicleController::update() {
 }
 
 void VehicleController::simulate(float dt) {
+  if (PhysicsWorld* pw = PhysicsWorld::of(world())) simulate_in(*pw, dt);
+}
+
+void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   if (!body_) body_ = get_component<RigidBody>();
   if (!is_active_and_enabled() || !body_ || !body_->simulated() || dt <= 0) return;
-  PhysicsWorld* pw = PhysicsWorld::of(world());
-  if (!pw) return;
+  PhysicsWorld* pw = &physics;
   if (finish_stop) apply_finish_stop();
   else apply_held_inputs();
 
@@ -313,6 +319,8 @@ void VehicleController::simulate(float dt) {
   int on_ground = grounded_count();
 
   // Tyres: drive, brakes and sideways grip at each grounded wheel, within its friction circle.
+  Vec3 steered{};  // the front wheels' heading, worked out for the first of them on the ground
+  bool steered_known = false;
   for (int i = 0; i < 4; ++i) {
     WheelInfo& w = wheels_[i];
     bool front = i < 2;
@@ -321,7 +329,11 @@ void VehicleController::simulate(float dt) {
       continue;
     }
     Vec3 n = w.contact_normal;
-    Vec3 heading = front ? Quat::angle_axis(steer_deg, up) * fwd : fwd;
+    if (front && !steered_known) {
+      steered = Quat::angle_axis(steer_deg, up) * fwd;
+      steered_known = true;
+    }
+    Vec3 heading = front ? steered : fwd;
     Vec3 wf = project_on_plane(heading, n).normalized();
     Vec3 ws = cross(n, wf);
     Vec3 vp = body_->point_velocity(w.contact_point);

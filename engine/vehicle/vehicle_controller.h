@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class PhysicsWorld;
 class RigidBody;
 
 /// The four wheels, in the order the grounded fields use.
@@ -121,6 +122,7 @@ class VehicleController : public Component {
   void simulate(float dt);
 
  private:
+  void simulate_in(PhysicsWorld& physics, float dt);
   void place_default_wheels();
   void apply_finish_stop();
   void apply_held_inputs();

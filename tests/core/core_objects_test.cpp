@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/pointer_set.h"
 #include "engine/core/random.h"
+#include "engine/core/tag_finder.h"
 #include "tests/core/test_components.h"
 
 using namespace engine;
@@ -34,6 +35,23 @@ TEST(Math, EulerAppliesRollThenPitchThenYaw) {
   // Z first, then X, then Y: the right axis is rolled up, then yawed.
   expect_near(Quat::euler(0, 90, 90) * Vec3::right(), {0, 1, 0});
   expect_near(Quat::euler(30, 90, 0) * Vec3::forward(), Quat::euler(0, 90, 0) * (Quat::euler(30, 0, 0) * Vec3::forward()));
+}
+
+TEST(Math, NormalizedEqualsTheSquareRootAndDivisionsBitForBit) {
+  // Unit inputs (many of which come out at exactly 1) and others, against the plain sums.
+  Random rnd(3);
+  for (int i = 0; i < 20000; ++i) {
+    Quat q = Quat::euler(rnd.range(-180.0f, 180.0f), rnd.range(-180.0f, 180.0f), rnd.range(-180.0f, 180.0f));
+    if (i % 2) q = Quat(q.x * 3, q.y * 3, q.z * 3, q.w * 3);
+    const float lq = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const Quat wq{q.x / lq, q.y / lq, q.z / lq, q.w / lq};
+    ASSERT_TRUE(q.normalized() == wq) << i;
+    const Vec3 v = i % 2 ? q * Vec3::forward() * 2.5f : q * Vec3::forward();
+    const float lv = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    ASSERT_TRUE(v.normalized() == (Vec3{v.x / lv, v.y / lv, v.z / lv})) << i;
+  }
+  EXPECT_TRUE(Vec3{}.normalized() == Vec3{});
+  EXPECT_TRUE(Quat(0, 0, 0, 0).normalized() == Quat::identity());
 }
 
 TEST(Math, EulerRoundTrips) {
@@ -84,6 +102,70 @@ TEST_F(Objects, WorldPoseGoesThroughParentsAndDetachKeepsIt) {
   expect_near(child->euler_angles(), {0, 90, 0});
   EXPECT_EQ(child->parent(), nullptr);
   EXPECT_EQ(parent->child_count(), 0u);
+}
+
+// The world pose as a walk up the parents works it out, with nothing remembered.
+Quat walked_rotation(const GameObject& o) {
+  return o.parent() ? (walked_rotation(*o.parent()) * o.local_rotation()).normalized()
+                    : o.local_rotation();
+}
+Vec3 walked_point(const GameObject& o, Vec3 p) {
+  Vec3 s = o.local_scale();
+  Vec3 local = o.local_rotation() * Vec3{p.x * s.x, p.y * s.y, p.z * s.z} + o.local_position();
+  return o.parent() ? walked_point(*o.parent(), local) : local;
+}
+Vec3 walked_position(const GameObject& o) {
+  return o.parent() ? walked_point(*o.parent(), o.local_position()) : o.local_position();
+}
+
+TEST_F(Objects, RememberedWorldPosesReadExactlyAsAWalkUpTheParents) {
+  // Random changes through every setter, re-parenting and activation, with reads in between
+  // (so that some poses are remembered and others not): every read equals the walk, bit for bit.
+  std::vector<GameObject*> all;
+  GameObject* root = w.create_object("root");
+  all.push_back(root);
+  for (int i = 0; i < 7; ++i)
+    all.push_back(w.create_object("o" + std::to_string(i), all[static_cast<size_t>(i / 2)]));
+  w.wake(root);
+  Random rnd(7);
+  auto pick = [&] { return all[static_cast<size_t>(rnd.range(0, static_cast<int>(all.size()) - 1))]; };
+  auto vec = [&](float r) { return Vec3{rnd.range(-r, r), rnd.range(-r, r), rnd.range(-r, r)}; };
+  auto quat = [&] { return Quat::euler(vec(180)); };
+  for (int step = 0; step < 3000; ++step) {
+    GameObject* o = pick();
+    switch (rnd.range(0, 12)) {
+      case 0: o->set_local_position(vec(5)); break;
+      case 1: o->set_local_rotation(quat()); break;
+      case 2: o->set_local_scale(Vec3{rnd.range(0.5f, 2.0f), rnd.range(0.5f, 2.0f), rnd.range(0.5f, 2.0f)}); break;
+      case 3: o->set_local_euler_angles(vec(180)); break;
+      case 4: o->set_position(vec(20)); break;
+      case 5: o->set_rotation(quat()); break;
+      case 6: o->set_euler_angles(vec(180)); break;
+      case 7: o->look_at(vec(30)); break;
+      case 8: {
+        GameObject* p = pick();
+        if (p != o && !p->is_descendant_of(o)) o->set_parent(p, rnd.range(0, 1) == 1);
+        break;
+      }
+      case 9: o->set_parent(nullptr, rnd.range(0, 1) == 1); break;
+      case 10: o->set_active(!o->active_self()); break;
+      default: {
+        // A read of a few objects, which remembers their poses.
+        for (int k = 0; k < 3; ++k) {
+          GameObject* r = pick();
+          (void)r->position();
+          (void)r->rotation();
+        }
+        break;
+      }
+    }
+    for (GameObject* g : all) {
+      const Vec3 p = g->position(), wp = walked_position(*g);
+      const Quat q = g->rotation(), wq = walked_rotation(*g);
+      ASSERT_TRUE(p == wp && q == wq) << "step " << step << ", object " << g->name();
+      ASSERT_TRUE(g->forward() == wq * Vec3::forward()) << "step " << step;
+    }
+  }
 }
 
 TEST_F(Objects, SiblingIndexMovesAChildAndClampsAtTheEnd) {
@@ -151,6 +233,38 @@ TEST_F(Objects, LookupsFollowRenamesRetagsMovesAndDestroys) {
   EXPECT_EQ(w.find_with_tag("Ghost"), nullptr);
   p->set_active(true);
   EXPECT_EQ(w.find("Car"), a);
+}
+
+TEST_F(Objects, ATagFinderAnswersAsTheWorldDoesThroughChangesAndWorlds) {
+  GameObject* a = w.create_object("a");
+  GameObject* b = w.create_object("b");
+  for (GameObject* o : {a, b}) {
+    o->set_tag("Player");
+    w.wake(o);
+  }
+  TagFinder player("Player");
+  auto same = [&](World& in, const char* when) {
+    EXPECT_EQ(player.find(in), in.find_with_tag("Player")) << when;
+  };
+  same(w, "at first");
+  b->set_sibling_index(0);
+  same(w, "after a move in scene order");
+  b->set_active(false);
+  same(w, "after a deactivation");
+  a->set_tag("Ghost");
+  same(w, "after a retag");
+  b->set_active(true);
+  same(w, "after an activation");
+  w.destroy(b);
+  same(w, "after a destroy");
+  // Another world, then this one again: each answer is that world's own.
+  World other;
+  GameObject* c = other.create_object("c");
+  c->set_tag("Player");
+  other.wake(c);
+  same(other, "in another world");
+  EXPECT_EQ(player.find(other), c);
+  same(w, "back in the first world");
 }
 
 TEST_F(Objects, HookOrderOnWakeActivationAndDeactivation) {

@@ -24,6 +24,7 @@ struct Scene {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   btRigidBody* kinematic = nullptr;
   btCollisionObject* rider = nullptr;  // a trigger that follows the kinematic body
+  bool sleepy = false;                 // moving bodies may fall asleep (Bullet's thresholds)
   uint32_t seed = 12345;
 
   float rnd(float lo, float hi) {
@@ -48,7 +49,7 @@ struct Scene {
     btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shapes.back().get(), inertia);
     ci.m_startWorldTransform = btTransform(btQuaternion(0.1f, 0.2f, 0.0f), pos);
     auto b = std::make_unique<btRigidBody>(ci);
-    b->setActivationState(DISABLE_DEACTIVATION);
+    if (!sleepy || mass == 0) b->setActivationState(DISABLE_DEACTIVATION);
     if (mass == 0) b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     s.world->addRigidBody(b.get(), mass == 0 ? bullet::kKinematic : bullet::kDynamic,
                           mass == 0 ? bullet::kMaskKinematic : bullet::kMaskDynamic);
@@ -119,28 +120,41 @@ bool same_bits(const btTransform& a, const btTransform& b) {
   return std::memcmp(&x, &y, sizeof x) == 0;
 }
 
-TEST(EngineBulletWorld, StepsBitForBitAsBulletsOwnWorld) {
+// Steps the scene in both worlds; returns how many body-steps were spent asleep.
+int step_both(bool sleepy, int n) {
   Scene stock, ours;
+  stock.sleepy = ours.sleepy = sleepy;
   stock.build<btDiscreteDynamicsWorld>();
   ours.build<bullet::DynamicsWorld>();
   auto& dw = static_cast<bullet::DynamicsWorld&>(*ours.s.world);
   EXPECT_LT(dw.moving().size(), 40u);  // the statics and static zones are left out
-  for (int i = 0; i < 150; ++i) {
+  int asleep = 0;
+  for (int i = 0; i < n; ++i) {
     stock.change(i);
     ours.change(i);
     stock.s.world->stepSimulation(0.02f, 0, 0.02f);
     ours.s.world->stepSimulation(0.02f, 0, 0.02f);
-    ASSERT_EQ(stock.s.world->getNumCollisionObjects(), ours.s.world->getNumCollisionObjects());
-    ASSERT_EQ(stock.s.dispatcher->getNumManifolds(), ours.s.dispatcher->getNumManifolds()) << "step " << i;
+    EXPECT_EQ(stock.s.world->getNumCollisionObjects(), ours.s.world->getNumCollisionObjects());
+    EXPECT_EQ(stock.s.dispatcher->getNumManifolds(), ours.s.dispatcher->getNumManifolds()) << "step " << i;
     for (size_t b = 0; b < stock.bodies.size(); ++b) {
-      ASSERT_TRUE(same_bits(stock.bodies[b]->getWorldTransform(), ours.bodies[b]->getWorldTransform()))
+      EXPECT_TRUE(same_bits(stock.bodies[b]->getWorldTransform(), ours.bodies[b]->getWorldTransform()))
           << "body " << b << " at step " << i;
-      ASSERT_EQ(stock.bodies[b]->getLinearVelocity(), ours.bodies[b]->getLinearVelocity());
+      EXPECT_EQ(stock.bodies[b]->getLinearVelocity(), ours.bodies[b]->getLinearVelocity());
+      EXPECT_EQ(stock.bodies[b]->getActivationState(), ours.bodies[b]->getActivationState());
+      if (!ours.bodies[b]->isActive()) ++asleep;
     }
+    if (::testing::Test::HasFailure()) return asleep;
   }
   // The visited objects are in the world's order, after all the swaps of removals.
   for (size_t k = 1; k < dw.moving().size(); ++k)
     EXPECT_LT(dw.moving()[k - 1]->getWorldArrayIndex(), dw.moving()[k]->getWorldArrayIndex());
+  return asleep;
+}
+
+TEST(EngineBulletWorld, StepsBitForBitAsBulletsOwnWorld) { EXPECT_EQ(step_both(false, 150), 0); }
+
+TEST(EngineBulletWorld, StepsBitForBitAsBulletsOwnWorldWithBodiesFallingAsleep) {
+  EXPECT_GT(step_both(true, 400), 1000);  // most of the bodies sleep for most of the end
 }
 
 TEST_F(PhysicsTest, AStaticBoxAndAZoneMovedByCodeAreStillMet) {

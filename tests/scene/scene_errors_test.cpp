@@ -248,3 +248,46 @@ TEST(SceneReload, AChangedPrefabIsReadAgainAndABrokenOneFailsTheReload) {
   EXPECT_NE(err.find("field 'count'"), std::string::npos) << err;
   fs::remove_all(dir);
 }
+
+// Registration keeps its parse of a scene file for the first load: a file changed in between is
+// parsed anew, a file broken in between fails that load with its own message.
+TEST(SceneReload, ASceneFileChangedAfterRegistrationIsParsedAnew) {
+  fs::path dir = fs::temp_directory_path() / ("stunt_scene_regedit_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  auto write_scene = [&](const std::string& count) {
+    std::ofstream(dir / "scenes/s.json")
+        << R"({"name": "S", "objects": [{"name": "O", "components": [{"class": "ScnProbe", "fields": {"count": )"
+        << count << "}}]}]}";
+  };
+  std::string err;
+  {
+    write_scene("11");
+    World w;
+    ASSERT_EQ(register_scene_files(w, dir.string()), 1);
+    write_scene("22");  // the same size: only the text tells them apart
+    ASSERT_TRUE(w.load_scene_now("S", &err)) << err;
+    auto probes = w.find_components<scenetest::ScnProbe>();
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0]->count, 22);
+  }
+  {
+    write_scene("11");
+    World w;
+    ASSERT_EQ(register_scene_files(w, dir.string()), 1);
+    write_scene("[1");
+    EXPECT_FALSE(w.load_scene_now("S", &err));
+    EXPECT_NE(err.find("s.json:1:"), std::string::npos) << err;
+  }
+  {
+    // Unchanged: the kept parse builds the scene the file describes.
+    write_scene("33");
+    World w;
+    ASSERT_EQ(register_scene_files(w, dir.string()), 1);
+    ASSERT_TRUE(w.load_scene_now("S", &err)) << err;
+    auto probes = w.find_components<scenetest::ScnProbe>();
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0]->count, 33);
+  }
+  fs::remove_all(dir);
+}

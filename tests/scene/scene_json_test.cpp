@@ -99,6 +99,11 @@ TEST(SceneJson, EdgeCasesMatch) {
       R"("\ud83dx")", R"("\u12")", R"("\q")", "\"tab\there\"", "\"line\nbreak\"", "\"caf\xC3\xA9\"",
       "\"\xC3\"", "\"\xC0\xAF\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xE2\x82\xAC\"",
       "\"\xF0\x9F\x98\x80\"", "\"\xFF\"", "\"open", R"("\u0000")", "[[[[[]]]]]", "{\"a\":[{\"b\":[]}]}",
+      // Strings longer than a word: the special byte at every place of the second word.
+      "\"abcdefgh\"", "\"abcdefghijklmnop\"", "\"abcdefgh\x01jklmnop\"", "\"abcdefghij\x1Fqrstu\"",
+      "\"abcdefghijklmno\\\"q\"", "\"abcdefghijk\xC3\xA9nopqrstuvwxyz\"", "\"abcdefghijklm\xFFop\"",
+      "\"abcdefghijklmnop", "\"abcdefgh\x7F\x20~\"", "123456789012345678901", "-12345678901234567890",
+      "0.123456789012345", "0.1234567890123456", "12345.678901234567",
   };
   for (const char* c : cases) EXPECT_EQ(compare(c), "") << c;
   EXPECT_EQ(compare(std::string(2000, '[') + std::string(2000, ']')), "");
