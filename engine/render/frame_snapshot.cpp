@@ -91,6 +91,9 @@ void ui_rect_to_window(const FrameSnapshot& s, float x0, float y0, float x1, flo
 
 namespace {
 
+// Batches whose shapes all stay smaller than this (a car, a coin) are drawn before the rest.
+constexpr float kBroad = 8;
+
 // More runs than this and blended shapes are ordered by batch, not one by one.
 constexpr size_t kMaxTransparentRuns = 32;
 
@@ -393,7 +396,6 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
   float lowest = 1e30f;
   out.scratch_casters.clear();
   out.scratch_floors.clear();
-  const Vec3 view_fwd = out.eye_rotation * Vec3{0, 0, 1};
   const Mat4 vp = out.proj * out.view;
   out.mesh_objects = static_cast<int>(meshes.size());
   out.drawn_objects = 0;
@@ -402,7 +404,6 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
     out.batches.clear();
     out.batch_index.clear();
   }
-  out.scratch_nearest.assign(out.batches.size(), 1e30f);
   for (auto& [ptr, mm] : meshes) {
     const auto* m = static_cast<const MeshRenderer*>(ptr);
     // A mirrored object (a negative scale) turns its faces inside out, and the renderer draws
@@ -438,14 +439,12 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
       out.batches.push_back(std::move(b));
     }
     InstanceBatch& batch = out.batches[it->second];
-    if (fresh) out.scratch_nearest.push_back(1e30f);
     // The shape's half size along each world axis (its box around the centre).
     Vec3 half;
     for (int r = 0; r < 3; ++r)
       (&half.x)[r] = 0.5f * (std::fabs(mm.at(r, 0)) + std::fabs(mm.at(r, 1)) + std::fabs(mm.at(r, 2)));
     if (!batch.transparent) {
-      float& nearest = out.scratch_nearest[it->second];
-      nearest = std::min(nearest, dot(c - out.eye, view_fwd) + radius);
+      batch.largest = std::max(batch.largest, radius);
       lowest = std::min(lowest, c.y - half.y);
       window_bounds(out, vp, c - half, c + half, batch.screen);
       // An upright box broader than the sun's box: a floor the shadows end on.
@@ -515,7 +514,7 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
     if (b.casters > 0) ++out.caster_batches;
   }
   std::stable_sort(out.opaque_order.begin(), out.opaque_order.end(), [&](uint32_t a, uint32_t b) {
-    return out.scratch_nearest[a] < out.scratch_nearest[b];
+    return out.batches[a].largest < kBroad && out.batches[b].largest >= kBroad;
   });
   shadow_rect_of(out, lowest);
 

@@ -36,6 +36,8 @@ struct InstanceBatch {
   /// top-left): the shadow rectangle's draw leaves out a batch that lies outside it, the
   /// draw after it one that lies inside it.
   float screen[4] = {1e30f, 1e30f, -1e30f, -1e30f};
+  /// The bounding radius of the largest opaque shape the batch has drawn (kept across frames).
+  float largest = 0;
 };
 
 /// A UI element's picture: a coloured box or one of the generated shapes.
@@ -117,9 +119,11 @@ struct FrameSnapshot {
   // What is drawn: the renderer draws the opaque batches, then the transparent ones. A batch
   // left empty this frame stays in the list (its slot is reused when its colour comes back).
   std::vector<InstanceBatch> batches;
-  /// The non-empty opaque batches, nearest first (by the far side of their nearest shape), so
-  /// the depth test spares the pixels that nearer shapes hide; big shapes such as the ground go
-  /// after what stands on them.
+  /// The non-empty opaque batches in the order they are drawn: those of small shapes (a car, a
+  /// coin) before those of broad ones (the road, the ground), so the depth test spares the
+  /// pixels that the small ones hide. Each group keeps the batches' own order, and a batch's
+  /// group changes only when it first meets a larger shape: where two faces lie in one plane the
+  /// same one shows from frame to frame.
   std::vector<uint32_t> opaque_order;
   int opaque_batches = 0;       // non-empty opaque batches
   int transparent_batches = 0;  // non-empty transparent batches
@@ -170,7 +174,6 @@ struct FrameSnapshot {
     Mat4 model;
   };
   std::vector<Blended> scratch_blended;
-  std::vector<float> scratch_nearest;  // per batch: the far side of its nearest shape
   std::vector<std::pair<Vec3, Vec3>> scratch_casters;  // each caster's box in the world
   /// Broad level boxes drawn opaque (a ground slab): their centre, horizontal axes (scaled) and
   /// the height of their top face.

@@ -161,7 +161,7 @@ TEST_F(Snapshot, NearShapesDrawFirstAndOnlyWhereACasterCanShadeTheLookupIsPaid) 
   shape("Car", {0, 0.5f, 0});
   shape("Far", {0, 0.5f, 60}, "sphere", "snap_far");
   extract(2);
-  // The car, the far sphere, then the ground that both stand on.
+  // The car and the far sphere, then the ground that both stand on (made first).
   ASSERT_EQ(s.opaque_order.size(), 3u);
   EXPECT_EQ(s.batches[s.opaque_order[0]].shape, engine::Shape::Box);
   EXPECT_EQ(s.batches[s.opaque_order[1]].shape, engine::Shape::Sphere);
