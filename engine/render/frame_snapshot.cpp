@@ -214,26 +214,34 @@ struct UiWalker {
 
 };
 
-// Grow a window rectangle (pixels, origin top-left) by where a world box can show: its corners
-// seen through the camera, the whole window when one lies behind the eye.
-void window_bounds(const FrameSnapshot& out, const Mat4& vp, Vec3 lo, Vec3 hi, float* r) {
+// Grow a window rectangle (pixels, origin top-left) by where a world box (centre, half sizes)
+// can show: each clip coordinate varies over the box by the half sizes times its row's entries,
+// so the divided ones lie between the corners of those ranges; the whole window when the box
+// reaches behind the eye.
+void window_bounds(const FrameSnapshot& out, const Mat4& vp, Vec3 c, Vec3 half, float* r) {
   const float W = static_cast<float>(out.width), H = static_cast<float>(out.height);
-  for (int k = 0; k < 8; ++k) {
-    const Vec3 p{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z};
-    float w = 1;
-    const Vec3 c = vp.transform(p, w);
-    if (c.z + w < 0 || w <= 1e-6f) {
-      r[0] = r[1] = 0;
-      r[2] = W;
-      r[3] = H;
-      return;
-    }
-    const float x = (c.x / w * 0.5f + 0.5f) * W, y = (0.5f - c.y / w * 0.5f) * H;
-    r[0] = std::min(r[0], x);
-    r[2] = std::max(r[2], x);
-    r[1] = std::min(r[1], y);
-    r[3] = std::max(r[3], y);
+  auto reach = [&](int row) {
+    return std::fabs(vp.at(row, 0)) * half.x + std::fabs(vp.at(row, 1)) * half.y +
+           std::fabs(vp.at(row, 2)) * half.z;
+  };
+  float w = 1;
+  const Vec3 p = vp.transform(c, w);
+  const float w0 = w - reach(3);
+  if (w0 <= 1e-4f || p.z + w < reach(2) + reach(3)) {
+    r[0] = r[1] = 0;
+    r[2] = W;
+    r[3] = H;
+    return;
   }
+  const float w1 = w + reach(3);
+  const float xa = p.x - reach(0), xb = p.x + reach(0);
+  const float ya = p.y - reach(1), yb = p.y + reach(1);
+  const float x0 = std::min(xa / w0, xa / w1), x1 = std::max(xb / w0, xb / w1);
+  const float y0 = std::min(ya / w0, ya / w1), y1 = std::max(yb / w0, yb / w1);
+  r[0] = std::min(r[0], (x0 * 0.5f + 0.5f) * W);
+  r[2] = std::max(r[2], (x1 * 0.5f + 0.5f) * W);
+  r[1] = std::min(r[1], (0.5f - y1 * 0.5f) * H);
+  r[3] = std::max(r[3], (0.5f - y0 * 0.5f) * H);
 }
 
 // Return whether a point lies inside a floor's outline (seen from above).
@@ -446,7 +454,7 @@ void extract_frame(World& world, const ExtractOptions& o, FrameSnapshot& out) {
     if (!batch.transparent) {
       batch.largest = std::max(batch.largest, radius);
       lowest = std::min(lowest, c.y - half.y);
-      window_bounds(out, vp, c - half, c + half, batch.screen);
+      window_bounds(out, vp, c, half, batch.screen);
       // An upright box broader than the sun's box: a floor the shadows end on.
       const Vec3 across{mm.at(0, 0), mm.at(1, 0), mm.at(2, 0)}, up{mm.at(0, 1), mm.at(1, 1), mm.at(2, 1)},
           along{mm.at(0, 2), mm.at(1, 2), mm.at(2, 2)};
