@@ -263,6 +263,10 @@ struct GlRenderer::Impl {
   GLintptr first_index[kShapeCount] = {};  // in bytes
   GLint base_vertex[kShapeCount] = {};
   bool base_instance = false;
+  // A software renderer: it holds a picture's commands behind a shadow map still being drawn
+  // when a draw samples the map, so the map is waited for before the picture starts. A GPU
+  // orders the two itself, and waiting there would only stall the program.
+  bool software = false;
   GLintptr pointed = -1;  // the instance offset the vertex array points at
   GLuint instances = 0;
   GLsizeiptr instance_capacity = 0;
@@ -501,6 +505,10 @@ bool GlRenderer::init(std::string& error) {
   glGenBuffers(1, &m.shape_ibo);
   glGenBuffers(1, &m.instances);
   m.base_instance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  m.software = name.find("llvmpipe") != std::string::npos ||
+               name.find("softpipe") != std::string::npos || name.find("Software") != std::string::npos;
   const std::vector<Vertex> shapes[kShapeCount] = {outward(make_box()), outward(make_wedge()),
                                                    outward(make_cylinder()),
                                                    outward(make_sphere())};
@@ -583,9 +591,7 @@ void GlRenderer::draw(const FrameSnapshot& s) {
   shadows_for_ = nullptr;
   int calls = shadow_calls_;
   const bool shadows = m.shadow_size > 0 && s.shadow_size > 0;
-  // The map is finished before the picture samples it: a draw that samples a map still being
-  // drawn cuts the picture's commands in two and holds the rest until the map is done.
-  if (shadows) glFinish();
+  if (shadows && m.software) glFinish();
   const Vec3 fwd = s.eye_rotation * Vec3{0, 0, 1};
 
   // The view matrices mirror the game's left-handed world, so outward faces wind clockwise
