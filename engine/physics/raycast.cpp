@@ -163,19 +163,20 @@ void set_up_ray(ExactRay& cb, Vec3 origin, Vec3 d, float max_distance, const Ray
 // them (depth first, second child first).
 void leaves_meeting(const btDbvtNode* root, const btDbvtVolume& vol,
                     std::vector<const btDbvtNode*>& stack, std::vector<const btDbvtNode*>& out) {
-  if (!root) return;
-  stack.clear();
-  stack.push_back(root);
-  while (!stack.empty()) {
-    const btDbvtNode* n = stack.back();
-    stack.pop_back();
-    if (!Intersect(n->volume, vol)) continue;
-    if (n->isinternal()) {
-      stack.push_back(n->childs[0]);
-      stack.push_back(n->childs[1]);
-    } else {
+  if (!root || !Intersect(root->volume, vol)) return;
+  // Only nodes that meet vol are stacked; the stack holds at most the tree's depth plus one.
+  if (stack.size() < 64) stack.resize(64);
+  size_t top = 0;
+  stack[top++] = root;
+  while (top > 0) {
+    const btDbvtNode* n = stack[--top];
+    if (!n->isinternal()) {
       out.push_back(n);
+      continue;
     }
+    if (top + 2 > stack.size()) stack.resize(stack.size() * 2);
+    for (const btDbvtNode* c : n->childs)
+      if (Intersect(c->volume, vol)) stack[top++] = c;
   }
 }
 
