@@ -11,9 +11,28 @@ namespace engine {
 
 namespace {
 
+// A list of components kept on the stack while it is short (a report's recipients nearly always
+// are), on the heap past that. Hooks may report again, so each report has lists of its own.
+class Recipients {
+ public:
+  void push_back(Component* c) {
+    if (n_ < kInline) inline_[n_] = c;
+    else more_.push_back(c);
+    ++n_;
+  }
+  size_t size() const { return n_; }
+  Component* operator[](size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+
+ private:
+  static constexpr size_t kInline = 32;
+  Component* inline_[kInline];
+  std::vector<Component*> more_;
+  size_t n_ = 0;
+};
+
 // The components that hear about a collider: those of its object and, when the collider is a
 // part of a body on another object, those of the body's object. Taken before any hook runs.
-void recipients(Collider& c, std::vector<Component*>& out) {
+void recipients(Collider& c, Recipients& out) {
   auto take = [&out](GameObject& o) {
     if (!o.active_in_hierarchy()) return;
     for (auto& comp : o.components()) out.push_back(comp.get());
@@ -25,9 +44,10 @@ void recipients(Collider& c, std::vector<Component*>& out) {
 }
 
 template <class Hook>
-void deliver(World& w, const std::vector<Component*>& to, Collider& other, Hook hook) {
+void deliver(World& w, const Recipients& to, Collider& other, Hook hook) {
   uint64_t serial = other.serial();
-  for (Component* comp : to) {
+  for (size_t i = 0; i < to.size(); ++i) {
+    Component* comp = to[i];
     // An earlier hook may have switched off or destroyed the receiver, or the other collider.
     if (!w.is_live(comp) || comp->destroyed() || !comp->is_active_and_enabled()) continue;
     if (!w.is_live(&other) || other.serial() != serial) return;
@@ -38,7 +58,7 @@ void deliver(World& w, const std::vector<Component*>& to, Collider& other, Hook 
 template <class Hook>
 void both_sides(Collider& a, Collider& b, Hook hook) {
   World& w = a.world();
-  std::vector<Component*> to_a, to_b;
+  Recipients to_a, to_b;
   recipients(a, to_a);
   recipients(b, to_b);
   deliver(w, to_a, b, hook);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -171,8 +172,12 @@ struct PhysicsWorld::Impl {
   struct Listener {
     uint64_t id;
     std::function<void(float)> fn;
+    bool live = true;  // false once removed; the entry goes when no listener is running
   };
-  std::vector<Listener> listeners;
+  // A deque: a listener added while the listeners run moves none of them, so each is called in
+  // place (a running listener may remove itself, which only marks it).
+  std::deque<Listener> listeners;
+  bool listener_removed = false;
   uint64_t next_listener = 1;
   bool in_step = false;
   size_t flush_pos = 0;
@@ -205,6 +210,11 @@ struct PhysicsWorld::Impl {
   void wake(BodyState& bs);
   void wake_near(const btCollisionObject& o);
   void pre_step(float dt);
+  void drop_removed_listeners() {
+    if (!listener_removed) return;
+    std::erase_if(listeners, [](const Listener& l) { return !l.live; });
+    listener_removed = false;
+  }
   void post_step(float dt);
   void collect_contacts();
   void drop_pairs_of(const Collider* c);

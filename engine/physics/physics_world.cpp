@@ -132,15 +132,17 @@ size_t PhysicsWorld::overlap_count() const { return impl_->overlaps.size(); }
 
 uint64_t PhysicsWorld::add_pre_step(std::function<void(float)> fn) {
   uint64_t id = impl_->next_listener++;
-  impl_->listeners.push_back({id, std::move(fn)});
+  impl_->listeners.push_back({id, std::move(fn), true});
   return id;
 }
 
 void PhysicsWorld::remove_pre_step(uint64_t id) {
   for (auto& l : impl_->listeners)
-    if (l.id == id) l.fn = nullptr;  // compacted after the listeners have run
-  if (!impl_->in_step)
-    std::erase_if(impl_->listeners, [](const Impl::Listener& l) { return !l.fn; });
+    if (l.id == id && l.live) {
+      l.live = false;  // compacted after the listeners have run
+      impl_->listener_removed = true;
+    }
+  if (!impl_->in_step) impl_->drop_removed_listeners();
 }
 
 void PhysicsWorld::sync() { impl_->sync(); }
@@ -156,13 +158,11 @@ void PhysicsWorld::step(float dt) {
   m.sync();
   const clock::time_point l0 = now();
   for (size_t i = 0; i < m.listeners.size(); ++i) {
-    if (m.listeners[i].fn) {
-      auto fn = m.listeners[i].fn;  // the listener may remove itself
-      fn(dt);
-    }
+    Impl::Listener& l = m.listeners[i];  // stays put while it runs (see Listener)
+    if (l.live && l.fn) l.fn(dt);
   }
   const clock::time_point l1 = now();
-  std::erase_if(m.listeners, [](const Impl::Listener& l) { return !l.fn; });
+  m.drop_removed_listeners();
   if (m.structure_dirty) m.sync();  // a listener switched something on or off
   m.pre_step(dt);
   const clock::time_point b0 = now();

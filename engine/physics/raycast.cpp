@@ -163,19 +163,20 @@ void set_up_ray(ExactRay& cb, Vec3 origin, Vec3 d, float max_distance, const Ray
 // them (depth first, second child first).
 void leaves_meeting(const btDbvtNode* root, const btDbvtVolume& vol,
                     std::vector<const btDbvtNode*>& stack, std::vector<const btDbvtNode*>& out) {
-  if (!root) return;
-  stack.clear();
-  stack.push_back(root);
-  while (!stack.empty()) {
-    const btDbvtNode* n = stack.back();
-    stack.pop_back();
-    if (!Intersect(n->volume, vol)) continue;
-    if (n->isinternal()) {
-      stack.push_back(n->childs[0]);
-      stack.push_back(n->childs[1]);
-    } else {
+  if (!root || !Intersect(root->volume, vol)) return;
+  // Only nodes that meet vol are stacked; the stack holds at most the tree's depth plus one.
+  if (stack.size() < 64) stack.resize(64);
+  size_t top = 0;
+  stack[top++] = root;
+  while (top > 0) {
+    const btDbvtNode* n = stack[--top];
+    if (!n->isinternal()) {
       out.push_back(n);
+      continue;
     }
+    if (top + 2 > stack.size()) stack.resize(stack.size() * 2);
+    for (const btDbvtNode* c : n->childs)
+      if (Intersect(c->volume, vol)) stack[top++] = c;
   }
 }
 
@@ -266,8 +267,8 @@ void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_d
     leaves[set].clear();
     leaves_meeting(broadphase->m_sets[set].m_root, vol, stack, leaves[set]);
   }
-  // In groups of up to eight rays.
-  constexpr size_t kGroup = 8;
+  // In groups of up to four rays (a car's wheels).
+  constexpr size_t kGroup = 4;
   for (size_t first = 0; first < n; first += kGroup) {
     const size_t m = std::min(kGroup, n - first);
     ExactRay rays[kGroup];
@@ -275,7 +276,22 @@ void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_d
     for (size_t i = 0; i < m; ++i) {
       const Vec3& o = origins[first + i];
       live[i] = std::isfinite(o.x + o.y + o.z);
-      set_up_ray(rays[i], live[i] ? o : Vec3{}, d, max_distance, filter, ignore_id);
+      if (i == 0) {
+        set_up_ray(rays[0], live[0] ? o : Vec3{}, d, max_distance, filter, ignore_id);
+        continue;
+      }
+      // The same direction as the first: only the origin differs.
+      ExactRay& cb = rays[i];
+      cb.from = live[i] ? to_bt(o) : btVector3(0, 0, 0);
+      cb.dir = rays[0].dir;
+      cb.filter = rays[0].filter;
+      cb.ignore_id = ignore_id;
+      cb.mask = rays[0].mask;
+      for (int k = 0; k < 3; ++k) {
+        cb.m_rayDirectionInverse[k] = rays[0].m_rayDirectionInverse[k];
+        cb.m_signs[k] = rays[0].m_signs[k];
+      }
+      cb.m_lambda_max = max_distance;
     }
     cast_over(rays, live, m, leaves[0], impl_->ray_parts);
     cast_over(rays, live, m, leaves[1], impl_->ray_parts);

@@ -1,5 +1,7 @@
 // Bodies: force modes, drag, holding still, constraints, teleports and compound shapes.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "tests/physics/physics_fixture.h"
@@ -257,3 +259,27 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirObjectsAncestorsAndFieldChanges) {
 }
 
 }  // namespace
+
+// Pre-step listeners may remove themselves or others and add new ones while they run: a removed
+// one runs no more (a later one removed in the same step not even then), an added one runs from
+// the step it was added in.
+TEST_F(PhysicsTest, PreStepListenersChangedWhileTheyRun) {
+  PhysicsWorld& pw = physics();
+  std::vector<std::string> ran;
+  uint64_t self = 0, later = 0, added = 0;
+  self = pw.add_pre_step([&](float) {
+    ran.push_back("self");
+    pw.remove_pre_step(self);
+    pw.remove_pre_step(later);
+    added = pw.add_pre_step([&](float) { ran.push_back("added"); });
+  });
+  later = pw.add_pre_step([&](float) { ran.push_back("later"); });
+  uint64_t stays = pw.add_pre_step([&](float) { ran.push_back("stays"); });
+  steps(2);
+  EXPECT_EQ(ran, (std::vector<std::string>{"self", "stays", "added", "stays", "added"}));
+  pw.remove_pre_step(added);
+  pw.remove_pre_step(stays);
+  ran.clear();
+  steps(1);
+  EXPECT_TRUE(ran.empty());
+}

@@ -73,6 +73,17 @@ TEST_F(TriggerTest, AScenelessTeardownReachesNoDestroyedComponent) {
   EXPECT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)", "car.exit(zone)"}));
 }
 
+TEST_F(TriggerTest, EveryOneOfManyComponentsHearsInOrder) {
+  // More than a report keeps at hand without the heap.
+  for (int i = 0; i < 39; ++i) zone->add_component<Listener>();
+  world.wake(zone);
+  car->set_velocity({5, 0, 0});
+  steps(20);
+  Seen want(40, "zone.enter(car)");
+  want.push_back("car.enter(zone)");
+  EXPECT_EQ(seen(), want);
+}
+
 // Switches its own object's collider off at the first report it gets.
 class Closer : public Component {
  public:
