@@ -280,18 +280,9 @@ void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_d
         set_up_ray(rays[0], live[0] ? o : Vec3{}, d, max_distance, filter, ignore_id);
         continue;
       }
-      // The same direction as the first: only the origin differs.
-      ExactRay& cb = rays[i];
-      cb.from = live[i] ? to_bt(o) : btVector3(0, 0, 0);
-      cb.dir = rays[0].dir;
-      cb.filter = rays[0].filter;
-      cb.ignore_id = ignore_id;
-      cb.mask = rays[0].mask;
-      for (int k = 0; k < 3; ++k) {
-        cb.m_rayDirectionInverse[k] = rays[0].m_rayDirectionInverse[k];
-        cb.m_signs[k] = rays[0].m_signs[k];
-      }
-      cb.m_lambda_max = max_distance;
+      // The same direction as the first, which is not cast yet: only the origin differs.
+      rays[i] = rays[0];
+      rays[i].from = live[i] ? to_bt(o) : btVector3(0, 0, 0);
     }
     cast_over(rays, live, m, leaves[0], impl_->ray_parts);
     cast_over(rays, live, m, leaves[1], impl_->ray_parts);

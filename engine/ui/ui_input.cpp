@@ -63,10 +63,9 @@ void UiInput::deliver_text() {
   if (world_.input().text_edits.empty()) return;  // most frames: nothing typed
   std::vector<TextEdit> edits;
   edits.swap(world_.input().text_edits);
-  InputField* f = nullptr;
   for (const TextEdit& e : edits) {
     // A binding may move the keyboard (a submit that closes the panel): look again each time.
-    f = focused_field();
+    InputField* f = focused_field();
     if (!f) return;
     switch (e.kind) {
       case TextEdit::Kind::Insert: f->insert(e.text); break;
@@ -145,11 +144,13 @@ void UiInput::process() {
   mouse_down_ = down;
   mouse_was_held_ = in.mouse_held;
 
-  // Touches: a new id presses, a known id moves, an id that is gone releases where it was.
-  if (in.touches.empty() && touch_ids_.empty()) {
-    deliver_text();
-    return;
-  }
+  deliver_touches(in);
+  deliver_text();
+}
+
+void UiInput::deliver_touches(const InputState& in) {
+  // A new id presses, a known id moves, an id that is gone releases where it was.
+  if (in.touches.empty() && touch_ids_.empty()) return;  // most frames: no finger now or before
   std::vector<int> now;
   now.reserve(in.touches.size());
   for (const Touch& t : in.touches)
@@ -168,8 +169,6 @@ void UiInput::process() {
     touch_last_[t.id] = t.position;
   }
   touch_ids_ = std::move(now);
-
-  deliver_text();
 }
 
 }  // namespace engine

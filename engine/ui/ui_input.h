@@ -54,6 +54,8 @@ class UiInput : public Service {
     Vec2 last;
     Vec2 start;
   };
+  // This frame's fingers: presses, moves and releases against the ones of the last frame.
+  void deliver_touches(const InputState& in);
   void press(int id, Vec2 p);
   void move(int id, Vec2 p);
   void release(int id, Vec2 p);

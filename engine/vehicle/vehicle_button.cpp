@@ -19,8 +19,8 @@ bool VehicleButton::ui_interactable() {
   const GameObject& o = game_object();
   if (o.components().size() != ui_components_seen_) {
     ui_components_seen_ = o.components().size();
-    // By its registered name: the UI module need not be linked (without it there is no
-    // "Button" class, and so no button). The class of that name is engine::Button.
+    // By its registered name, one look-up when the object gains a component; the class of
+    // that name is engine::Button.
     ui_ = static_cast<Button*>(o.get_component(std::string_view("Button")));
   }
   return !ui_ || ui_->interactable;
