@@ -114,6 +114,11 @@ class GameObject {
   Component* add_component(std::string_view class_name);
   /// Attach a created component.
   Component* attach(std::unique_ptr<Component> c);
+  /// Make room for that many more components and children (the scene loader knows how many).
+  void reserve(size_t components, size_t children) {
+    components_.reserve(components_.size() + components);
+    children_.reserve(children_.size() + children);
+  }
   /// Return the first component of type T, or null.
   template <class T>
   T* get_component() const {

@@ -47,6 +47,10 @@ class PointerSet {
     slots_[i] = nullptr;
     --size_;
   }
+  /// Make room for n addresses in all, so that adding them never grows the table on the way.
+  void reserve(size_t n) {
+    while (n * 2 > slots_.size()) grow();
+  }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void clear() {

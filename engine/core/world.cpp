@@ -679,6 +679,7 @@ GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRe
   o->local_rotation_ = src.local_rotation_;
   o->local_scale_ = src.local_scale_;
   remap.objects[&src] = o;
+  o->reserve(src.components_.size(), src.children_.size());
   for (auto& c : src.components_) {
     const ClassInfo* info = Registry::instance().of(*c);
     if (!info || !info->factory) {

@@ -136,6 +136,8 @@ class World {
   /// Return the roots absolute scene paths start from for an object: the roots of its scene
   /// (the one being built, else the active one), then the persistent roots.
   std::vector<GameObject*> path_roots_of(const GameObject& o) const;
+  /// Make room for n more components (a scene load knows how many it makes).
+  void reserve_components(size_t n) { live_.reserve(live_.size() + n); }
   /// Keep a root object across scene loads.
   void make_persistent(GameObject* root);
   bool is_persistent(const GameObject* root) const;

@@ -35,6 +35,8 @@ class Builder {
   bool run(GameObject* parent, std::vector<GameObject*>& roots, std::string& err) {
     using clock = std::chrono::steady_clock;
     const auto t0 = clock::now();
+    made_.reserve(static_cast<size_t>(desc_.component_count));
+    world_.reserve_components(static_cast<size_t>(desc_.component_count));
     if (into_) {
       if (!desc_.roots.empty()) fill_stand_in(desc_.roots.front(), *into_);
     } else {
@@ -96,6 +98,7 @@ class Builder {
   }
 
   void make_parts(const ObjectDesc& s, GameObject* o) {
+    o->reserve(s.components.size(), s.children.size());
     for (const ComponentDesc& cs : s.components) {
       Component* c = o->attach(cs.cls->factory());
       c->set_enabled(cs.enabled);

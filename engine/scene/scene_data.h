@@ -2,6 +2,8 @@
 // build turns into objects. Internal to the scene loader.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -75,8 +77,63 @@ struct SceneDesc {
   std::map<std::string, Color, std::less<>> materials;
   std::vector<ObjectDesc> roots;
   int object_count = 0;  // ids run 0..object_count-1
+  int component_count = 0;  // components in roots (the build makes room for them at once)
   std::vector<std::shared_ptr<const JsonDoc>> docs;  // the parsed files the values point into
   std::deque<std::string> file_names;  // the files values were written in
+};
+
+/// A small table from names to values for the look-ups of one parse: open addressing over a
+/// power-of-two array, hashed with FNV-1a (names are short, and the standard hash of a string
+/// costs more than the few bytes it reads). The names' bytes belong to the caller.
+template <class V>
+class NameTable {
+ public:
+  /// Return the value of k, or null.
+  V* find(std::string_view k) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.key.size() == k.size() && std::memcmp(s.key.data(), k.data(), k.size()) == 0)
+        return &s.value;
+    }
+  }
+  /// Add k (not in the table yet) and return its value.
+  V& add(std::string_view k, V v) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    size_t i = hash(k) & mask_;
+    while (slots_[i].used) i = (i + 1) & mask_;
+    slots_[i] = Slot{k, std::move(v), true};
+    ++size_;
+    return slots_[i].value;
+  }
+  void reserve(size_t n) {
+    while (slots_.size() < n * 2) grow();
+  }
+
+ private:
+  struct Slot {
+    std::string_view key;
+    V value{};
+    bool used = false;
+  };
+  static size_t hash(std::string_view k) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : k) h = (h ^ c) * 0x100000001b3ULL;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  void grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.resize(old.empty() ? 16 : old.size() * 2);
+    mask_ = slots_.size() - 1;
+    size_ = 0;
+    for (Slot& s : old)
+      if (s.used) add(s.key, std::move(s.value));
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t size_ = 0;
 };
 
 /// Reads scene and prefab files and turns them into descriptions. Never throws.
@@ -106,8 +163,13 @@ class Parser {
   // The fields of one class by name.
   struct FieldIndex {
     const ClassInfo* cls = nullptr;
-    std::unordered_map<std::string_view, const FieldAccess*> by_name;
-    const FieldAccess* find(std::string_view name) const;
+    NameTable<const FieldAccess*> by_name;
+    const FieldAccess* find(std::string_view name);
+  };
+  // A class found by name, with its fields' index (made on first need).
+  struct ClassEntry {
+    const ClassInfo* cls = nullptr;
+    std::unique_ptr<FieldIndex> fields;
   };
   // Lives only while its object is read: the strings belong to the callers.
   struct Ctx {
@@ -126,7 +188,7 @@ class Parser {
   void note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
                        const std::string& holder);
   bool expand_referenced(std::vector<ObjectDesc>& list, std::string& path,
-                         const std::vector<std::string>& refs);
+                         const std::vector<std::string_view>& refs);
   bool scene(const Json& j, const std::string& file, SceneDesc& out);
   bool materials(const Json& m, const std::string& file);
   bool object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id);
@@ -139,14 +201,20 @@ class Parser {
   bool component(const Json& j, const Ctx& ctx, const std::string& path, ObjectDesc& out,
                  bool is_patch);
   bool fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out,
-              const FieldIndex& index);
-  const ClassInfo* find_class(std::string_view name);
-  FieldIndex& field_index(const ClassInfo& cls);
+              FieldIndex& index);
+  // The class of that name (null when there is none) and its entry in classes_.
+  const ClassInfo* find_class(std::string_view name, ClassEntry** entry = nullptr);
+  FieldIndex& field_index(ClassEntry& entry);
   bool value_ok(const FieldAccess& f, const Json& v);
   bool scalar_ok(FieldKind kind, const Json& v);
   bool load_json(const std::string& rel, const std::string& display, const Json*& out,
                  std::string& why);
   bool fail(const std::string& msg);
+  // The desc being filled; the material index belongs to it.
+  void set_scene(SceneDesc& out) {
+    if (scene_ != &out) material_index_ = {};
+    scene_ = &out;
+  }
   const std::string* file_name(const std::string& file);
 
   std::string content_dir_;
@@ -158,14 +226,17 @@ class Parser {
   int depth_ = 0;
   bool defer_ = false;
   // Scene paths that fields refer to (normalised, "/A/B"), but for a copier's templates: a
-  // stand-in at or above one of them is expanded after all.
-  std::vector<std::string> refs_;
+  // stand-in at or above one of them is expanded after all. They point into the parsed files,
+  // or into made_refs_ for those written in another form.
+  std::vector<std::string_view> refs_;
+  std::deque<std::string> made_refs_;
   // The name file_name gave last (an entry of scene_->file_names).
   const std::string* last_file_ = nullptr;
   // Classes and fields looked up by name during this parse (the registry does not change
   // meanwhile; the keys are the registry's own names).
-  std::unordered_map<std::string_view, const ClassInfo*> classes_;
-  std::unordered_map<const ClassInfo*, FieldIndex> fields_;
+  NameTable<ClassEntry> classes_;
+  // scene_->materials by name (the map's own keys and values).
+  NameTable<Color*> material_index_;
 };
 
 /// Parse a file's text into JSON; false with "FILE:LINE:COL: malformed JSON: ..." on failure.

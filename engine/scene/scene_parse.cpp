@@ -132,6 +132,19 @@ static std::string scene_path_of(const std::string& ref, int scope, const std::s
   return out;
 }
 
+// Whether an absolute path is in the form scene_path_of gives: no empty, "." or ".." part.
+static bool clean_absolute(std::string_view p) {
+  if (p.size() < 2 || p[0] != '/' || p.back() == '/') return false;
+  for (size_t i = 1; i < p.size(); ++i) {
+    if (p[i - 1] != '/') continue;
+    if (p[i] == '/') return false;
+    if (p[i] == '.' && (i + 1 == p.size() || p[i + 1] == '/' ||
+                        (p[i + 1] == '.' && (i + 2 == p.size() || p[i + 2] == '/'))))
+      return false;
+  }
+  return true;
+}
+
 void Parser::note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
                              const std::string& holder) {
   if (f.kind != FieldKind::Object && f.kind != FieldKind::Component &&
@@ -145,8 +158,13 @@ void Parser::note_references(const FieldAccess& f, const Json& v, const Ctx& ctx
       p = &*it;
     }
     if (!p->is_string() || p->str().empty()) return;
+    // Most references are written as scene paths already: they are kept as written.
+    if (clean_absolute(p->str())) {
+      refs_.push_back(p->str());
+      return;
+    }
     std::string sp = scene_path_of(p->get<std::string>(), ctx.scope, holder);
-    if (!sp.empty()) refs_.push_back(std::move(sp));
+    if (!sp.empty()) refs_.push_back(made_refs_.emplace_back(std::move(sp)));
   };
   if (f.is_list && v.is_array())
     for (const Json& x : v) one(x);
@@ -156,13 +174,13 @@ void Parser::note_references(const FieldAccess& f, const Json& v, const Ctx& ctx
 
 // path holds the list's parent path ("" for the roots) and is given back as it came.
 bool Parser::expand_referenced(std::vector<ObjectDesc>& list, std::string& path,
-                               const std::vector<std::string>& refs) {
+                               const std::vector<std::string_view>& refs) {
   const size_t parent = path.size();
   // Whether a reference lies below path (refs is sorted: those are one run after path + "/").
   auto below = [&refs, &path] {
     path += '/';
-    auto it = std::lower_bound(refs.begin(), refs.end(), path);
-    const bool any = it != refs.end() && it->compare(0, path.size(), path) == 0;
+    auto it = std::lower_bound(refs.begin(), refs.end(), std::string_view(path));
+    const bool any = it != refs.end() && it->substr(0, path.size()) == path;
     path.pop_back();
     return any;
   };
@@ -171,7 +189,8 @@ bool Parser::expand_referenced(std::vector<ObjectDesc>& list, std::string& path,
     path += '/';
     path += o.name;
     if (o.deferred) {
-      const bool used = std::binary_search(refs.begin(), refs.end(), path) || below();
+      const bool used =
+          std::binary_search(refs.begin(), refs.end(), std::string_view(path)) || below();
       if (!used) continue;
       std::shared_ptr<DeferredPrefab> d = std::move(o.deferred);
       const int id = o.id;
@@ -195,7 +214,7 @@ bool Parser::expand_referenced(std::vector<ObjectDesc>& list, std::string& path,
 }
 
 bool Parser::expand_deferred(const DeferredPrefab& d, SceneDesc& out, std::string& err) {
-  scene_ = &out;
+  set_scene(out);
   last_file_ = nullptr;
   out.file = d.file;
   out.docs.push_back(d.doc);
@@ -272,7 +291,7 @@ bool Parser::check_scene_doc(const std::shared_ptr<const JsonDoc>& doc, const st
 }
 
 bool Parser::parse_prefab(const std::string& prefab_path, SceneDesc& out, std::string& err) {
-  scene_ = &out;
+  set_scene(out);
   last_file_ = nullptr;
   std::shared_ptr<const JsonDoc> inst;
   if (!parse_json_text("{\"prefab\": " + json_quote(prefab_path) + "}", "spawn_prefab", inst, err))
@@ -294,7 +313,7 @@ bool Parser::parse_prefab(const std::string& prefab_path, SceneDesc& out, std::s
 }
 
 bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
-  scene_ = &out;
+  set_scene(out);
   last_file_ = nullptr;
   out.file = file;
   if (!j.is_object()) return fail(file + ": a scene file holds an object {\"name\": ..., \"objects\": [...]}");
@@ -322,7 +341,7 @@ bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
     // A stand-in that a field refers to (or into) is needed at once: expand it after all.
     // (What the expanded ones refer to is not looked at again: the build expands any other
     // stand-in a reference needs.)
-    std::vector<std::string> refs;
+    std::vector<std::string_view> refs;
     refs.swap(refs_);
     std::sort(refs.begin(), refs.end());
     depth_ = 0;
@@ -340,9 +359,16 @@ bool Parser::materials(const Json& m, const std::string& file) {
     if (!read_color(*it, c))
       return fail(file + ": material '" + std::string(it.key()) + "': expected [r, g, b], [r, g, b, a] or " +
                   "\"#rrggbb\", got " + describe(*it));
+    // Every car declares the same materials: most names are found in the index.
+    if (Color** known = material_index_.find(it.key())) {
+      **known = c;
+      continue;
+    }
     auto m = scene_->materials.find(it.key());
-    if (m != scene_->materials.end()) m->second = c;
-    else scene_->materials.emplace(std::string(it.key()), c);
+    if (m == scene_->materials.end()) m = scene_->materials.emplace(std::string(it.key()), c).first;
+    else m->second = c;
+    // The map's nodes never move: the index keeps the key and the value where they are.
+    material_index_.add(std::string_view(m->first), &m->second);
   }
   return true;
 }
@@ -449,26 +475,34 @@ bool Parser::patch_object(const Json& j, const Ctx& ctx, const std::string& path
   return true;
 }
 
-const ClassInfo* Parser::find_class(std::string_view name) {
-  auto it = classes_.find(name);
-  if (it != classes_.end()) return it->second;
+const ClassInfo* Parser::find_class(std::string_view name, ClassEntry** entry) {
+  if (ClassEntry* e = classes_.find(name)) {
+    if (entry) *entry = e;
+    return e->cls;
+  }
   const ClassInfo* cls = Registry::instance().find(name);
-  // The key is the class's own name: the registry holds it for the whole parse.
-  if (cls) classes_.emplace(std::string_view(cls->name), cls);
+  // The key is the class's own name: the registry holds it for the whole parse. An unknown
+  // name is not kept (it fails the parse).
+  if (!cls) return nullptr;
+  ClassEntry& e = classes_.add(std::string_view(cls->name), ClassEntry{cls, nullptr});
+  if (entry) *entry = &e;
   return cls;
 }
 
-Parser::FieldIndex& Parser::field_index(const ClassInfo& cls) {
-  FieldIndex& index = fields_[&cls];
-  if (index.cls) return index;
-  index.cls = &cls;
-  for (const auto& f : cls.fields) index.by_name.emplace(std::string_view(f->name), f.get());
+Parser::FieldIndex& Parser::field_index(ClassEntry& entry) {
+  if (entry.fields) return *entry.fields;
+  entry.fields = std::make_unique<FieldIndex>();
+  FieldIndex& index = *entry.fields;
+  index.cls = entry.cls;
+  index.by_name.reserve(entry.cls->fields.size());
+  for (const auto& f : entry.cls->fields)
+    if (!index.by_name.find(f->name)) index.by_name.add(std::string_view(f->name), f.get());
   return index;
 }
 
-const FieldAccess* Parser::FieldIndex::find(std::string_view name) const {
-  auto it = by_name.find(name);
-  return it == by_name.end() ? nullptr : it->second;
+const FieldAccess* Parser::FieldIndex::find(std::string_view name) {
+  const FieldAccess* const* f = by_name.find(name);
+  return f ? *f : nullptr;
 }
 
 namespace {
@@ -571,7 +605,8 @@ bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, O
   const std::string_view name = jclass->str();
   if (unknown.data() != nullptr)
     return bad("component " + std::string(name) + ": unknown key '" + std::string(unknown) + "'");
-  const ClassInfo* cls = find_class(name);
+  ClassEntry* entry = nullptr;
+  const ClassInfo* cls = find_class(name, &entry);
   if (!cls) return bad("unknown component class '" + std::string(name) + "'");
   if (!cls->factory) return bad("component class '" + std::string(name) + "' cannot be created from data");
   if (jenabled && !jenabled->is_boolean())
@@ -596,16 +631,17 @@ bool Parser::component(const Json& j, const Ctx& ctx, const std::string& path, O
                  ": the object has only " + std::to_string(seen) + " of that class");
   }
   if (!target) {
+    ++scene_->component_count;
     out.components.push_back(ComponentDesc{cls, true, {}});
     target = &out.components.back();
   }
   if (jenabled) target->enabled = jenabled->boolean();
-  if (jfields) return fields(*jfields, ctx, path, *target, field_index(*cls));
+  if (jfields) return fields(*jfields, ctx, path, *target, field_index(*entry));
   return true;
 }
 
 bool Parser::fields(const Json& j, const Ctx& ctx, const std::string& path, ComponentDesc& out,
-                    const FieldIndex& index) {
+                    FieldIndex& index) {
   const std::string& cls = out.cls->name;
   if (!j.is_object())
     return fail(ctx.file + ": " + path + ": component " + cls + ": \"fields\" must be an object");
