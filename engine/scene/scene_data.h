@@ -210,11 +210,16 @@ class Parser {
   bool load_json(const std::string& rel, const std::string& display, const Json*& out,
                  std::string& why);
   bool fail(const std::string& msg);
-  // The desc being filled; the material index belongs to it.
+  // The desc being filled; the material index and the expansions belong to it.
   void set_scene(SceneDesc& out) {
-    if (scene_ != &out) material_index_ = {};
+    if (scene_ != &out) {
+      material_index_ = {};
+      expansions_.clear();
+    }
     scene_ = &out;
   }
+  // Fill out with a copy of rel's kept expansion (true), if there is one that fits here.
+  bool copy_expansion(const std::string& rel, int root_id, ObjectDesc& out);
   const std::string* file_name(const std::string& file);
 
   std::string content_dir_;
@@ -237,6 +242,19 @@ class Parser {
   NameTable<ClassEntry> classes_;
   // scene_->materials by name (the map's own keys and values).
   NameTable<Color*> material_index_;
+  // A prefab file's first expansion in this parse (before its instance's own values and
+  // overrides), copied for its later instances: a file holds the same text throughout a parse,
+  // so it expands to the same objects but for their ids. With the ids it took (the root, then
+  // count more from first), its components, and how far it reached below the depth and the
+  // prefab nesting it was expanded at (a copy must stay within the same limits).
+  struct Expansion {
+    ObjectDesc desc;
+    int root = -1, first = 0, count = 0, components = 0;
+    int reach = 0, nest = 0;
+  };
+  std::unordered_map<std::string, Expansion> expansions_;
+  int reach_ = 0;       // the deepest object nesting seen
+  int nest_reach_ = 0;  // the deepest prefab nesting seen
 };
 
 /// Parse a file's text into JSON; false with "FILE:LINE:COL: malformed JSON: ..." on failure.

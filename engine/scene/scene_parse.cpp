@@ -381,6 +381,7 @@ bool Parser::object(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_i
     return fail(ctx.file + ": " + ctx.parent_path + ": objects nested deeper than " +
                 std::to_string(kMaxObjectDepth) + " levels");
   ++depth_;
+  reach_ = std::max(reach_, depth_);
   bool ok = !j.contains("prefab")         ? plain_object(j, ctx, out, forced_id)
             : deferrable(j, ctx, defer_) ? deferred_instance(j, ctx, out)
                                          : prefab_instance(j, ctx, out, forced_id);
@@ -694,6 +695,39 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
   return true;
 }
 
+// The objects of a copied expansion get the ids a fresh expansion would give them: the root
+// the one reserved for this instance, the others the next free ones, in the same order.
+static void renumber(ObjectDesc& o, int old_root, int old_first, int count, int root, int first) {
+  auto id = [&](int i) {
+    if (i == old_root) return root;
+    if (i >= old_first && i < old_first + count) return i - old_first + first;
+    return i;
+  };
+  o.id = id(o.id);
+  for (ComponentDesc& c : o.components)
+    for (FieldValue& f : c.fields) f.scope = id(f.scope);
+  for (ObjectDesc& ch : o.children) renumber(ch, old_root, old_first, count, root, first);
+}
+
+bool Parser::copy_expansion(const std::string& rel, int root_id, ObjectDesc& out) {
+  auto it = expansions_.find(rel);
+  if (it == expansions_.end()) return false;
+  const Expansion& e = it->second;
+  // A copy deeper in the tree than the first one must still meet the limits a fresh
+  // expansion checks; one that would not is expanded again, to say so.
+  const int stack = static_cast<int>(prefab_stack_.size());
+  if (depth_ + e.reach - 1 >= kMaxObjectDepth) return false;
+  if (e.nest > 0 && stack + e.nest - 1 >= static_cast<int>(kMaxPrefabDepth)) return false;
+  out = e.desc;
+  const int first = scene_->object_count;
+  renumber(out, e.root, e.first, e.count, root_id, first);
+  scene_->object_count += e.count;
+  scene_->component_count += e.components;
+  reach_ = std::max(reach_, depth_ + e.reach);
+  nest_reach_ = std::max(nest_reach_, stack + e.nest);
+  return true;
+}
+
 bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id) {
   std::string where = ctx.parent_path.empty() ? "/" : ctx.parent_path;
   auto bad_here = [&](const std::string& what) { return fail(ctx.file + ": " + where + ": " + what); };
@@ -740,8 +774,25 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
   int root_id = forced_id >= 0 ? forced_id : scene_->object_count++;
   if (pj->contains("materials") && !materials((*pj)["materials"], display)) return false;
   prefab_stack_.push_back(rel);
-  Ctx top{display, root_id, ctx.parent_path, name, /*prefab_top=*/true};
-  bool ok = object(*pj, top, out, root_id);
+  bool ok = copy_expansion(rel, root_id, out);
+  if (!ok) {
+    const int first = scene_->object_count, components = scene_->component_count;
+    const size_t refs = refs_.size(), stack = prefab_stack_.size();
+    const int reach = reach_, nest_reach = nest_reach_;
+    reach_ = depth_;
+    nest_reach_ = static_cast<int>(stack);
+    Ctx top{display, root_id, ctx.parent_path, name, /*prefab_top=*/true};
+    ok = object(*pj, top, out, root_id);
+    // Kept for the file's next instance in this parse: what it noted of references would
+    // depend on where the instance lies, so an expansion that noted any is made again.
+    if (ok && refs_.size() == refs)
+      expansions_[rel] = Expansion{out,          root_id,
+                                   first,        scene_->object_count - first,
+                                   scene_->component_count - components,
+                                   reach_ - depth_, nest_reach_ - static_cast<int>(stack)};
+    reach_ = std::max(reach, reach_);
+    nest_reach_ = std::max(nest_reach, nest_reach_);
+  }
   prefab_stack_.pop_back();
   if (!ok) {
     err_ += " (included by " + ctx.file + ": " + path + ")";

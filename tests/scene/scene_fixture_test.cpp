@@ -211,6 +211,40 @@ TEST(SceneRegistration, SpawnPrefabBuildsAndWakesOneInstance) {
   EXPECT_NE(err.find("prefabs/none.json"), std::string::npos) << err;
 }
 
+// Later instances of a prefab file in one load take a copy of its first expansion: each still
+// gets its own objects, its own relative references and its own overrides.
+TEST(SceneRegistration, EveryInstanceOfAPrefabIsItsOwn) {
+  World w;
+  std::string err;
+  ASSERT_TRUE(load_scene_text_for_test(w, R"({"name": "Pairs", "objects": [
+      {"prefab": "prefabs/pair.json", "name": "P1"},
+      {"name": "Group", "children": [
+        {"prefab": "prefabs/pair.json", "name": "P2", "position": [1, 2, 3],
+         "overrides": {"Body": {"components": [{"class": "MeshRenderer",
+                                                "fields": {"material": "Chrome"}}]}}}]},
+      {"prefab": "prefabs/pair.json"},
+      {"name": "Probe", "components": [{"class": "ScnProbe", "fields": {"target": "/Group/P2/Arm/Hand"}}]}
+    ]})", err, kFixtures))
+      << err;
+  for (const char* path : {"P1", "Group/P2", "Pair"}) {
+    SCOPED_TRACE(path);
+    GameObject* root = w.find_path(path);
+    ASSERT_NE(root, nullptr);
+    auto* p = root->get_component<ScnProbe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->target, root->find_child("Body"));
+    EXPECT_EQ(p->mesh, root->find_child("Body")->get_component<MeshRenderer>());
+    ASSERT_EQ(p->items.size(), 2u);
+    EXPECT_EQ(p->items[1], root->find_path("Arm/Hand"));
+    EXPECT_EQ(root->find_child("Body")->components().size(), 1u);
+  }
+  EXPECT_EQ(w.find_path("Group/P2/Body")->get_component<MeshRenderer>()->material, "Chrome");
+  EXPECT_EQ(w.find_path("P1/Body")->get_component<MeshRenderer>()->material, "Paint");
+  EXPECT_EQ(w.find_path("Pair/Body")->get_component<MeshRenderer>()->material, "Paint");
+  EXPECT_EQ(w.find_path("Group/P2")->local_position(), (Vec3{1, 2, 3}));
+  EXPECT_EQ(w.find_path("Probe")->get_component<ScnProbe>()->target, w.find_path("Group/P2/Arm/Hand"));
+}
+
 TEST(SceneRegistration, ValidateChecksTheFixture) {
   std::string err;
   EXPECT_TRUE(validate_scene_file(kGarage, kFixtures, err)) << err;
