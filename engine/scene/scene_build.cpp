@@ -479,7 +479,7 @@ bool build_deferred_prefab(DeferredPrefab& d, GameObject& stand_in, const StandI
     if (!p.expand_deferred(d, *fresh, err)) return false;
     std::lock_guard<std::mutex> lock(d.mutex);
     d.expanded = fresh;
-    d.files = p.files_read();
+    d.files = p.take_files_read();
     desc = std::move(fresh);
   }
   const double parse = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -37,6 +37,10 @@ struct ComponentDesc {
 
 struct SceneDesc;
 
+/// The files a description was made from, each with its parse (which holds the text it was
+/// read with): the description serves again while every file holds that text.
+using FileTexts = std::vector<std::pair<std::string, std::shared_ptr<const JsonDoc>>>;
+
 /// A prefab instance of a scene file that the parser left unexpanded: it names itself and lies
 /// inactive in the hierarchy, so nothing but its root is needed until the game first uses it.
 /// The build makes the root as a stand-in (World::defer_build) that expands and builds the rest
@@ -52,7 +56,7 @@ struct DeferredPrefab {
   // later build (the scene loaded again) reuses it while those files hold the same text.
   std::mutex mutex;
   std::shared_ptr<const SceneDesc> expanded;
-  std::vector<std::pair<std::string, std::string>> files;
+  FileTexts files;
 };
 
 struct ObjectDesc {
@@ -83,8 +87,8 @@ struct SceneDesc {
 };
 
 /// A small table from names to values for the look-ups of one parse: open addressing over a
-/// power-of-two array, hashed with FNV-1a (names are short, and the standard hash of a string
-/// costs more than the few bytes it reads). The names' bytes belong to the caller.
+/// power-of-two array, hashed a word at a time (names are short, and the standard hash of a
+/// string costs more than the few bytes it reads). The names' bytes belong to the caller.
 template <class V>
 class NameTable {
  public:
@@ -117,9 +121,21 @@ class NameTable {
     V value{};
     bool used = false;
   };
+  // Eight bytes at a time, then the rest; each word mixed in by a multiply.
   static size_t hash(std::string_view k) {
-    uint64_t h = 0xcbf29ce484222325ULL;
-    for (unsigned char c : k) h = (h ^ c) * 0x100000001b3ULL;
+    uint64_t h = k.size() * 0x9e3779b97f4a7c15ULL;
+    const char* p = k.data();
+    size_t n = k.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * 0xff51afd7ed558ccdULL;
+      h ^= h >> 32;
+    }
+    uint64_t w = 0;
+    for (size_t i = 0; i < n; ++i)
+      w |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ w) * 0xff51afd7ed558ccdULL;
     return static_cast<size_t>(h ^ (h >> 29));
   }
   void grow() {
@@ -157,7 +173,9 @@ class Parser {
   /// Expand a prefab (path relative to the content folder) into one object desc.
   bool parse_prefab(const std::string& prefab_path, SceneDesc& out, std::string& err);
   /// Return every file read so far with the text it held (the scene file first).
-  const std::vector<std::pair<std::string, std::string>>& files_read() const { return files_read_; }
+  const FileTexts& files_read() const { return files_read_; }
+  /// Hand over files_read() (the parser is done).
+  FileTexts take_files_read() { return std::move(files_read_); }
 
  private:
   // The fields of one class by name.
@@ -223,7 +241,7 @@ class Parser {
   const std::string* file_name(const std::string& file);
 
   std::string content_dir_;
-  std::vector<std::pair<std::string, std::string>> files_read_;
+  FileTexts files_read_;
   SceneDesc* scene_ = nullptr;
   std::vector<std::string> prefab_stack_;
   std::map<std::string, std::shared_ptr<const JsonDoc>> cache_;
@@ -265,7 +283,7 @@ bool read_file(const std::string& path, std::string& out);
 /// Add the seconds of one deferred build to deferred_build_timings().
 void add_deferred_timings(double parse, double build, double resolve);
 /// Return whether every file still holds the text given with it.
-bool files_unchanged(const std::vector<std::pair<std::string, std::string>>& files);
+bool files_unchanged(const FileTexts& files);
 
 /// Check a value's form against a field's kind without resolving references; "" when fine.
 std::string check_value(const FieldAccess& f, const Json& v);

@@ -39,7 +39,7 @@ struct SceneState {
   std::shared_ptr<const scene::SceneDesc> kept;
   // The file as registration parsed it (to learn its name), until the first load checks it.
   std::shared_ptr<const scene::JsonDoc> registered;
-  std::vector<std::pair<std::string, std::string>> kept_files;
+  scene::FileTexts kept_files;
 };
 
 bool prepare_state(SceneState& st, std::string& err) {
@@ -66,7 +66,7 @@ bool prepare_state(SceneState& st, std::string& err) {
   std::lock_guard<std::mutex> lock(st.mutex);
   st.prepared = desc;
   st.kept = desc;
-  st.kept_files = p.files_read();
+  st.kept_files = p.take_files_read();
   g_timings = SceneLoadTimings{seconds_since(t0), 0, 0};
   return true;
 }

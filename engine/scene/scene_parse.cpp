@@ -257,11 +257,16 @@ bool Parser::parse_scene_file(const std::string& path, SceneDesc& out, std::stri
     err = path + ": cannot read the scene file";
     return false;
   }
-  files_read_.emplace_back(path, text);
   // The file as it was read before (at registration): its parsed values serve while it holds
   // the same text.
-  if (known && known->text() == text) return check_scene_doc(known, path, out, err);
-  return parse_scene_doc(std::move(text), path, out, err);
+  if (known && known->text() == text) {
+    files_read_.emplace_back(path, known);
+    return check_scene_doc(known, path, out, err);
+  }
+  std::shared_ptr<const JsonDoc> doc = JsonDoc::parse(std::move(text), path, err);
+  if (!doc) return false;
+  files_read_.emplace_back(path, doc);
+  return check_scene_doc(doc, path, out, err);
 }
 
 bool Parser::parse_scene_text(const std::string& text, const std::string& file, SceneDesc& out,
@@ -686,9 +691,9 @@ bool Parser::load_json(const std::string& rel, const std::string& display, const
     why = "cannot read prefab file '" + display + "'";
     return false;
   }
-  files_read_.emplace_back(display, text);
   std::shared_ptr<const JsonDoc> j = JsonDoc::parse(std::move(text), display, why);
   if (!j) return false;
+  files_read_.emplace_back(display, j);
   out = &j->root();
   scene_->docs.push_back(j);
   cache_.emplace(rel, std::move(j));

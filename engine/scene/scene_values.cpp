@@ -42,10 +42,10 @@ bool read_file(const std::string& path, std::string& out) {
   return ok;
 }
 
-bool files_unchanged(const std::vector<std::pair<std::string, std::string>>& files) {
+bool files_unchanged(const FileTexts& files) {
   std::string now;
-  for (const auto& [path, text] : files)
-    if (!read_file(path, now) || now != text) return false;
+  for (const auto& [path, doc] : files)
+    if (!doc || !read_file(path, now) || now != doc->text()) return false;
   return true;
 }
 

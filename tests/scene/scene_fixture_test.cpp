@@ -223,7 +223,8 @@ TEST(SceneRegistration, EveryInstanceOfAPrefabIsItsOwn) {
          "overrides": {"Body": {"components": [{"class": "MeshRenderer",
                                                 "fields": {"material": "Chrome"}}]}}}]},
       {"prefab": "prefabs/pair.json"},
-      {"name": "Probe", "components": [{"class": "ScnProbe", "fields": {"target": "/Group/P2/Arm/Hand"}}]}
+      {"name": "Probe",
+       "components": [{"class": "ScnProbe", "fields": {"target": "/Group/P2/Arm/Hand"}}]}
     ]})", err, kFixtures))
       << err;
   for (const char* path : {"P1", "Group/P2", "Pair"}) {
@@ -242,7 +243,20 @@ TEST(SceneRegistration, EveryInstanceOfAPrefabIsItsOwn) {
   EXPECT_EQ(w.find_path("P1/Body")->get_component<MeshRenderer>()->material, "Paint");
   EXPECT_EQ(w.find_path("Pair/Body")->get_component<MeshRenderer>()->material, "Paint");
   EXPECT_EQ(w.find_path("Group/P2")->local_position(), (Vec3{1, 2, 3}));
-  EXPECT_EQ(w.find_path("Probe")->get_component<ScnProbe>()->target, w.find_path("Group/P2/Arm/Hand"));
+  EXPECT_EQ(w.find_path("Probe")->get_component<ScnProbe>()->target,
+            w.find_path("Group/P2/Arm/Hand"));
+}
+
+// A copy placed deeper than the first instance meets the nesting limit as a fresh expansion would.
+TEST(SceneRegistration, ACopiedPrefabStillMeetsTheDepthLimit) {
+  std::string deep = R"({"prefab": "prefabs/pair.json"})";
+  for (int i = 0; i < 125; ++i) deep = R"({"name": "L", "children": [)" + deep + "]}";
+  World w;
+  std::string err;
+  EXPECT_FALSE(load_scene_text_for_test(
+      w, R"({"name": "Deep", "objects": [{"prefab": "prefabs/pair.json"}, )" + deep + "]}", err,
+      kFixtures));
+  EXPECT_NE(err.find("nested deeper than 128"), std::string::npos) << err;
 }
 
 TEST(SceneRegistration, ValidateChecksTheFixture) {
