@@ -267,6 +267,16 @@ class Builder {
     return false;
   }
 
+  // Classes named in references and bindings, looked up once a build.
+  const ClassInfo* find_class(std::string_view name) {
+    if (const ClassInfo** c = classes_.find(name)) return *c;
+    const ClassInfo* c = Registry::instance().find(name);
+    // Keyed by the registry's own name (an unknown one is not kept: the check refuses it).
+    if (c) classes_.add(std::string_view(c->name), c);
+    return c;
+  }
+  NameTable<const ClassInfo*> classes_;
+
   bool is_templates_field(const FieldAccess& f) const {
     for (const auto& [templates, container] : current_cls_->copies)
       if (templates == f.name) return true;
@@ -335,8 +345,8 @@ class Builder {
     }
     std::string path = j.is_string() ? j.get<std::string>() : j["object"].get<std::string>();
     const ClassInfo* want = nullptr;
-    if (j.is_object() && j.contains("component"))
-      want = Registry::instance().find(j["component"].get<std::string>());
+    if (j.is_object())
+      if (auto c = j.find("component"); c != j.end()) want = find_class(c->str());
     GameObject* o = resolve(path, fv.scope, holder, why);
     if (!o || !built(*o, why)) return false;
     for (auto& c : o->components()) {
@@ -358,28 +368,37 @@ class Builder {
       return true;
     }
     b.target = holder;
-    if (j.contains("target") && j["target"].is_string()) {
-      b.target = resolve(j["target"].get<std::string>(), fv.scope, holder, why);
+    // One walk over the keys (the check let only these through).
+    const Json *jtarget = nullptr, *jcomponent = nullptr, *jop = nullptr, *jarg = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string_view k = it.key();
+      if (k == "target") jtarget = &*it;
+      else if (k == "component") jcomponent = &*it;
+      else if (k == "op") jop = &*it;
+      else if (k == "arg") jarg = &*it;
+    }
+    if (jtarget && jtarget->is_string()) {
+      b.target = resolve(jtarget->get<std::string>(), fv.scope, holder, why);
       if (!b.target || !built(*b.target, why)) return false;
     }
-    b.op = j["op"].get<std::string>();
-    if (j.contains("component")) b.component = j["component"].get<std::string>();
+    if (jop) b.op = jop->str();
+    if (jcomponent) b.component = jcomponent->str();
     if (b.component == kObjectBindingClass) {
       // Show or hide the target object itself.
       if (b.op != kObjectSetActiveOp) {
         why = "binding: objects have only the operation 'SetActive', not '" + b.op + "'";
         return false;
       }
-      if (!j.contains("arg") || !j["arg"].is_boolean()) {
+      if (!jarg || !jarg->is_boolean()) {
         why = "binding: 'SetActive' takes true or false";
         return false;
       }
       b.arg_kind = ArgKind::Bool;
-      b.arg = j["arg"].get<bool>() ? "true" : "false";
+      b.arg = jarg->boolean() ? "true" : "false";
       out = b;
       return true;
     }
-    const ClassInfo* want = b.component.empty() ? nullptr : Registry::instance().find(b.component);
+    const ClassInfo* want = b.component.empty() ? nullptr : find_class(b.component);
     // The same lookup the call makes later: with a class named, its first instance only.
     const OpInfo* op = nullptr;
     for (auto& c : b.target->components()) {
@@ -394,12 +413,12 @@ class Builder {
             " with operation '" + b.op + "'";
       return false;
     }
-    if (!j.contains("arg")) {
+    if (!jarg) {
       b.arg_kind = ArgKind::None;
       out = b;
       return true;
     }
-    const Json& a = j["arg"];
+    const Json& a = *jarg;
     b.arg_kind = op->arg;
     switch (op->arg) {
       case ArgKind::None:

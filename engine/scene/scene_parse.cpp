@@ -61,11 +61,11 @@ std::string check_prefab_path(const std::string& p) {
 // the hierarchy (so nothing of it wakes at load).
 bool deferrable(const Json& j, const auto& ctx, bool on) {
   if (!on || ctx.scope != -1 || ctx.prefab_top || !ctx.root_name.empty()) return false;
-  if (!j["prefab"].is_string() || !check_prefab_path(j["prefab"].get<std::string>()).empty())
-    return false;
+  const Json& prefab = j["prefab"];
+  if (!prefab.is_string() || !check_prefab_path(prefab.get<std::string>()).empty()) return false;
   auto name = j.find("name");
-  if (name == j.end() || !name->is_string() || name->get<std::string>().empty() ||
-      name->get<std::string>().find('/') != std::string::npos)
+  if (name == j.end() || !name->is_string() || name->str().empty() ||
+      name->str().find('/') != std::string_view::npos)
     return false;
   auto active = j.find("active");
   const bool off = active != j.end() && active->is_boolean() && !active->get<bool>();
@@ -736,15 +736,16 @@ bool Parser::copy_expansion(const std::string& rel, int root_id, ObjectDesc& out
 bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id) {
   std::string where = ctx.parent_path.empty() ? "/" : ctx.parent_path;
   auto bad_here = [&](const std::string& what) { return fail(ctx.file + ": " + where + ": " + what); };
-  if (!j["prefab"].is_string()) return bad_here("\"prefab\" must be a path, got " + describe(j["prefab"]));
-  std::string rel = j["prefab"].get<std::string>();
+  const Json& jprefab = j["prefab"];
+  if (!jprefab.is_string()) return bad_here("\"prefab\" must be a path, got " + describe(jprefab));
+  std::string rel = jprefab.get<std::string>();
   if (std::string e = check_prefab_path(rel); !e.empty()) return bad_here(e);
   std::string name;
-  if (j.contains("name")) {
-    if (!j["name"].is_string() || j["name"].get<std::string>().empty() ||
-        j["name"].get<std::string>().find('/') != std::string::npos)
+  if (auto jname = j.find("name"); jname != j.end()) {
+    if (!jname->is_string() || jname->str().empty() ||
+        jname->str().find('/') != std::string_view::npos)
       return bad_here("prefab '" + rel + "': \"name\" must be a non-empty string without '/'");
-    name = j["name"].get<std::string>();
+    name = jname->str();
   }
   if (!ctx.root_name.empty()) name = ctx.root_name;  // an outer instance renames this one
   std::string shown = name.empty() ? "(" + rel + ")" : name;
@@ -777,7 +778,7 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
 
   // The instance root is reserved first: relative paths inside the prefab start from it.
   int root_id = forced_id >= 0 ? forced_id : scene_->object_count++;
-  if (pj->contains("materials") && !materials((*pj)["materials"], display)) return false;
+  if (auto m = pj->find("materials"); m != pj->end() && !materials(*m, display)) return false;
   prefab_stack_.push_back(rel);
   bool ok = copy_expansion(rel, root_id, out);
   if (!ok) {
@@ -810,8 +811,9 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
   // including file, and relative paths in them start from this instance's root.
   Ctx here{ctx.file, root_id, path, ""};
   if (!patch_object(j, here, path, true, out)) return false;
-  if (!j.contains("overrides")) return true;
-  const Json& ov = j["overrides"];
+  auto jov = j.find("overrides");
+  if (jov == j.end()) return true;
+  const Json& ov = *jov;
   if (!ov.is_object())
     return fail(ctx.file + ": " + path + ": \"overrides\" must map object paths to patches");
 
