@@ -76,7 +76,7 @@ class Builder {
   GameObject* create(const ObjectDesc& s, GameObject* parent) {
     GameObject* o = world_.create_object(s.name, parent);
     if (s.id >= 0 && static_cast<size_t>(s.id) < by_id_.size()) by_id_[s.id] = o;
-    o->set_tag(s.tag);
+    if (s.tag != o->tag()) o->set_tag(s.tag);
     // Not live yet: only the flag changes; the core wakes the scene once it is built.
     o->set_active(s.active);
     // A new object already has the identity pose: only other values are set (compared bit for

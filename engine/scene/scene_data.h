@@ -271,6 +271,7 @@ class Parser {
     int reach = 0, nest = 0;
   };
   std::unordered_map<std::string, Expansion> expansions_;
+  std::vector<std::string> path_slots_;  // object paths by depth (plain_object)
   int reach_ = 0;       // the deepest object nesting seen
   int nest_reach_ = 0;  // the deepest prefab nesting seen
 };

@@ -174,18 +174,12 @@ JsonDoc::~JsonDoc() {
   for (char* b : blocks_) delete[] b;
 }
 
-void* JsonDoc::allocate(size_t bytes) {
-  bytes = (bytes + 7) & ~static_cast<size_t>(7);
-  if (bytes > left_) {
-    const size_t size = std::max<size_t>(bytes, 64 * 1024);
-    blocks_.push_back(new char[size]);
-    free_ = blocks_.back();
-    left_ = size;
-  }
-  void* p = free_;
-  free_ += bytes;
-  left_ -= bytes;
-  return p;
+void* JsonDoc::allocate_block(size_t bytes) {
+  const size_t size = std::max<size_t>(bytes, 64 * 1024);
+  blocks_.push_back(new char[size]);
+  free_ = blocks_.back() + bytes;
+  left_ = size - bytes;
+  return blocks_.back();
 }
 
 struct JsonBuilder {
@@ -207,8 +201,13 @@ struct JsonBuilder {
   // pointer: stores through char pointers could change the member, so it would be written back
   // at every step.)
   bool space() {
-    // Written files are mostly packed: the next byte is usually a value or a separator.
-    if (p < end && static_cast<unsigned char>(*p) > ' ' && *p != '/') return true;
+    // Written files are mostly packed: the next byte is usually a value or a separator. That
+    // test stays inline at every call; the walk over spaces and comments does not.
+    if (p < end && static_cast<unsigned char>(*p) > ' ' && *p != '/') [[likely]]
+      return true;
+    return more_space();
+  }
+  [[gnu::noinline]] bool more_space() {
     for (;;) {
       const char* q = p;
       const char* const e = end;

@@ -167,7 +167,16 @@ class JsonDoc {
  private:
   friend struct JsonBuilder;
   JsonDoc() = default;
-  void* allocate(size_t bytes);
+  // Room in the current block, else in a new one.
+  void* allocate(size_t bytes) {
+    bytes = (bytes + 7) & ~static_cast<size_t>(7);
+    if (bytes > left_) return allocate_block(bytes);
+    void* p = free_;
+    free_ += bytes;
+    left_ -= bytes;
+    return p;
+  }
+  void* allocate_block(size_t bytes);
 
   std::string text_;
   Json root_;

@@ -402,7 +402,16 @@ bool Parser::plain_object(const Json& j, const Ctx& ctx, ObjectDesc& out, int fo
   out.name = jn.str();
   if (out.name.find('/') != std::string::npos)
     return fail(ctx.file + ": " + where() + ": object name '" + out.name + "' must not hold '/'");
-  std::string path = object_path(ctx.parent_path, ctx.root_name.empty() ? out.name : ctx.root_name);
+  // The object's path lives in the slot of its depth (no two objects of one depth are read at
+  // once, and every use of it ends with this call); its room is reused by the next one.
+  if (path_slots_.empty()) path_slots_.resize(kMaxObjectDepth + 2);
+  std::string& path = path_slots_[static_cast<size_t>(depth_)];
+  const std::string& last = ctx.root_name.empty() ? out.name : ctx.root_name;
+  if (&ctx.parent_path == &path) {
+    path = object_path(ctx.parent_path, last);
+  } else {
+    path.assign(ctx.parent_path).append(1, '/').append(last);
+  }
   out.id = forced_id >= 0 ? forced_id : scene_->object_count++;
   Ctx inner{ctx.file, ctx.scope, path, "", false, ctx.inactive};
   // The walk over the keys refuses an unknown one before any value is looked at.
