@@ -670,7 +670,8 @@ GameObject* World::find_path(std::string_view path) const {
   return try_root(persistent_);
 }
 
-GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRemap& remap) {
+GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRemap& remap,
+                                std::vector<CopiedComponent>& copied) {
   if (src.deferred_ == 1) build_deferred(const_cast<GameObject&>(src));
   GameObject* o = create_object(src.name_, parent);
   o->set_tag(src.tag_);
@@ -691,11 +692,13 @@ GameObject* World::copy_subtree(const GameObject& src, GameObject* parent, RefRe
     copy->world_ = this;
     copy->enabled_ = c->enabled_;
     remap.components[c.get()] = copy.get();
+    copied.push_back(CopiedComponent{c.get(), copy.get(), info});
     o->components_.push_back(std::move(copy));
     live_.insert(o->components_.back().get());
   }
   // Only the children the source has now: never the copies this walk adds.
-  for (size_t i = 0, n = src.children_.size(); i < n; ++i) copy_subtree(*src.children_[i], o, remap);
+  for (size_t i = 0, n = src.children_.size(); i < n; ++i)
+    copy_subtree(*src.children_[i], o, remap, copied);
   return o;
 }
 
@@ -710,12 +713,23 @@ GameObject* World::instantiate(const GameObject& tmpl, GameObject* parent) {
     log_error("instantiate: '/" + tmpl.path() + "' could not be built; nothing is copied");
     return nullptr;
   }
+  // Room for the whole copy at once (stand-ins inside the template may add to it).
+  size_t objects = 0, components = 0;
+  auto count = [&](auto&& self, const GameObject& g) -> void {
+    ++objects;
+    components += g.components_.size();
+    for (auto& ch : g.children_) self(self, *ch);
+  };
+  count(count, tmpl);
   RefRemap remap;
-  GameObject* copy = copy_subtree(tmpl, parent, remap);
-  for (auto& [src, dst] : remap.components) {
-    const ClassInfo* info = Registry::instance().of(*src);
-    for (auto& f : info->fields) f->copy(dst, src, remap);
-  }
+  remap.objects.reserve(objects);
+  remap.components.reserve(components);
+  std::vector<CopiedComponent> copied;
+  copied.reserve(components);
+  live_.reserve(live_.size() + components);
+  GameObject* copy = copy_subtree(tmpl, parent, remap, copied);
+  for (const CopiedComponent& c : copied)
+    for (auto& f : c.info->fields) f->copy(c.dst, c.src, remap);
   number_added(*copy);
   wake(copy);
   return copy;

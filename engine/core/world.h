@@ -348,7 +348,15 @@ class World {
   void resume(size_t slot_index);
   GameObject* find_in(GameObject* o, std::string_view name, bool by_tag) const;
   void find_all_in(GameObject* o, std::string_view tag, std::vector<GameObject*>& out) const;
-  GameObject* copy_subtree(const GameObject& src, GameObject* parent, RefRemap& remap);
+  // A component made by instantiate, with its source and class (its fields are copied once
+  // every object of the copy exists).
+  struct CopiedComponent {
+    const Component* src;
+    Component* dst;
+    const ClassInfo* info;
+  };
+  GameObject* copy_subtree(const GameObject& src, GameObject* parent, RefRemap& remap,
+                           std::vector<CopiedComponent>& copied);
 
   static World* current_;
 
