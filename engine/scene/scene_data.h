@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -233,6 +234,7 @@ class Parser {
     if (scene_ != &out) {
       material_index_ = {};
       expansions_.clear();
+      seen_once_.clear();
     }
     scene_ = &out;
   }
@@ -271,6 +273,7 @@ class Parser {
     int reach = 0, nest = 0;
   };
   std::unordered_map<std::string, Expansion> expansions_;
+  std::unordered_set<std::string> seen_once_;  // files expanded once so far
   std::vector<std::string> path_slots_;  // object paths by depth (plain_object)
   int reach_ = 0;       // the deepest object nesting seen
   int nest_reach_ = 0;  // the deepest prefab nesting seen

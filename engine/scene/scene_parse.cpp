@@ -145,6 +145,16 @@ static bool clean_absolute(std::string_view p) {
   return true;
 }
 
+// Whether a path starts at the holder (".") and has no ".." part.
+static bool goes_down(std::string_view p) {
+  if (p != "." && p.substr(0, 2) != "./") return false;
+  for (size_t i = 0; i + 1 < p.size(); ++i)
+    if (p[i] == '.' && p[i + 1] == '.' && (i == 0 || p[i - 1] == '/') &&
+        (i + 2 == p.size() || p[i + 2] == '/'))
+      return false;
+  return true;
+}
+
 void Parser::note_references(const FieldAccess& f, const Json& v, const Ctx& ctx,
                              const std::string& holder) {
   if (f.kind != FieldKind::Object && f.kind != FieldKind::Component &&
@@ -163,6 +173,9 @@ void Parser::note_references(const FieldAccess& f, const Json& v, const Ctx& ctx
       refs_.push_back(p->str());
       return;
     }
+    // Inside a prefab's objects (which hold no stand-in) a path that only goes down from the
+    // holder stays among them.
+    if (ctx.scope != -1 && goes_down(p->str())) return;
     std::string sp = scene_path_of(p->get<std::string>(), ctx.scope, holder);
     if (!sp.empty()) refs_.push_back(made_refs_.emplace_back(std::move(sp)));
   };
@@ -798,9 +811,10 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
     nest_reach_ = static_cast<int>(stack);
     Ctx top{display, root_id, ctx.parent_path, name, /*prefab_top=*/true};
     ok = object(*pj, top, out, root_id);
-    // Kept for the file's next instance in this parse: what it noted of references would
-    // depend on where the instance lies, so an expansion that noted any is made again.
-    if (ok && refs_.size() == refs)
+    // Kept for the file's later instances in this parse once it has a second one (most files
+    // are used once): what it noted of references would depend on where the instance lies, so
+    // an expansion that noted any is made again.
+    if (ok && refs_.size() == refs && !seen_once_.insert(rel).second)
       expansions_[rel] = Expansion{out,          root_id,
                                    first,        scene_->object_count - first,
                                    scene_->component_count - components,

@@ -254,8 +254,11 @@ TEST(SceneRegistration, ACopiedPrefabStillMeetsTheDepthLimit) {
   World w;
   std::string err;
   EXPECT_FALSE(load_scene_text_for_test(
-      w, R"({"name": "Deep", "objects": [{"prefab": "prefabs/pair.json"}, )" + deep + "]}", err,
-      kFixtures));
+      w,
+      R"({"name": "Deep", "objects": [{"prefab": "prefabs/pair.json"},
+                                      {"prefab": "prefabs/pair.json", "name": "P2"}, )" +
+          deep + "]}",
+      err, kFixtures));
   EXPECT_NE(err.find("nested deeper than 128"), std::string::npos) << err;
 }
 
