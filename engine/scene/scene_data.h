@@ -235,6 +235,7 @@ class Parser {
       material_index_ = {};
       expansions_.clear();
       seen_once_.clear();
+      display_names_ = {};
     }
     scene_ = &out;
   }
@@ -274,6 +275,8 @@ class Parser {
   };
   std::unordered_map<std::string, Expansion> expansions_;
   std::unordered_set<std::string> seen_once_;  // files expanded once so far
+  // The name file_name gave each prefab path (as written) in this desc.
+  NameTable<const std::string*> display_names_;
   std::vector<std::string> path_slots_;  // object paths by depth (plain_object)
   int reach_ = 0;       // the deepest object nesting seen
   int nest_reach_ = 0;  // the deepest prefab nesting seen

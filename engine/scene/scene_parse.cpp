@@ -788,7 +788,15 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
                 std::to_string(kMaxPrefabDepth));
 
   // Named once for the whole parse: the values written in it point at this name.
-  const std::string& display = *file_name(content_dir_.empty() ? rel : content_dir_ + "/" + rel);
+  // (Kept by the path as written, which lives as long as the parse.)
+  const std::string* shown_file = nullptr;
+  if (const std::string** known = display_names_.find(jprefab.str())) {
+    shown_file = *known;
+  } else {
+    shown_file = file_name(content_dir_.empty() ? rel : content_dir_ + "/" + rel);
+    display_names_.add(jprefab.str(), shown_file);
+  }
+  const std::string& display = *shown_file;
   const Json* pj = nullptr;
   std::string why;
   if (!load_json(rel, display, pj, why)) {
