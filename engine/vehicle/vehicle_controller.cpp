@@ -209,7 +209,6 @@ void VehicleController::simulate(float dt) {
 void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   if (!body_) body_ = get_component<RigidBody>();
   if (!is_active_and_enabled() || !body_ || !body_->simulated() || dt <= 0) return;
-  PhysicsWorld* pw = &physics;
   if (finish_stop) apply_finish_stop();
   else apply_held_inputs();
 
@@ -229,13 +228,35 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   Vec3 pos = o.position();
   Vec3 up = rot * Vec3::up();
   Vec3 fwd = rot * Vec3::forward();
-  Vec3 right = rot * Vec3::right();
+  // The body's velocities and centre of mass, read once: the forces below are queued for the
+  // step, so none of them changes before it.
   Vec3 vel = body_->velocity();
+  const Vec3 spin = body_->angular_velocity();
+  const Vec3 com = body_->world_center_of_mass();
+  const bool still = body_->kinematic;  // a held-still body's points do not move
+  // Velocity of a world point fixed to the body, as the body would give it.
+  auto point_velocity = [&](Vec3 p) { return still ? Vec3{} : vel + cross(spin, p - com); };
+  // The wheels' forces go to the body one by one, in their order; their turning moments are
+  // summed here in that order and handed over once (no other code turns the car in the step).
+  Vec3 torque{}, torque_impulse{};
+  bool any_torque = false, any_torque_impulse = false;
+  auto finite = [](Vec3 v) { return std::isfinite(v.x + v.y + v.z); };
+  auto push = [&](Vec3 force, Vec3 at, ForceMode mode) {
+    body_->add_force(force, mode);
+    const Vec3 t = cross(at - com, force);
+    if (!finite(t)) return;
+    if (mode == ForceMode::Impulse) {
+      torque_impulse += t;
+      any_torque_impulse = true;
+    } else {
+      torque += t;
+      any_torque = true;
+    }
+  };
   float v_fwd = dot(vel, fwd);
   float top = std::max(top_speed, 1.0f) / kKmh;
   float m = std::max(body_->mass, 0.001f);
   float wheel_mass = m * 0.25f;
-  Vec3 com = body_->world_center_of_mass();
 
   // Gears: a held brake at a standstill selects reverse, a held throttle selects forward.
   // The pedal must be held at a standstill for a moment, so a full stop stays a stop.
@@ -287,7 +308,8 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   for (int i = 0; i < 4; ++i) mounts[i] = pos + rot * wheels_[i].local_position;
   RaycastHit hits[4];
   bool found[4];
-  pw->raycasts(mounts, 4, -up, ray_length, hits, found, filter);
+  physics.raycasts(mounts, 4, -up, ray_length, hits, found, filter);
+  int on_ground = 0;
   for (int i = 0; i < 4; ++i) {
     WheelInfo& w = wheels_[i];
     const Vec3& mount = mounts[i];
@@ -297,17 +319,18 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
       w.compression = 0;
       continue;
     }
+    ++on_ground;
     w.contact_point = hit.point;
     w.contact_normal = hit.normal;
     float travel = std::max(hit.distance - wheel_radius, 0.0f);
     w.compression = clamp01(1.0f - travel / std::max(suspension_distance, 0.01f));
     float x = suspension_distance - travel;
-    float v_up = dot(body_->point_velocity(mount), up);
+    float v_up = dot(point_velocity(mount), up);
     float f = std::max(k * x - c * v_up, 0.0f);
-    body_->add_force_at_position(up * f, mount, ForceMode::Force);
+    push(up * f, mount, ForceMode::Force);
     if (hit.distance < wheel_radius && v_up < 0) {
       // Bottomed out: the bump stop takes the rest of the fall at this corner.
-      body_->add_force_at_position(up * (-v_up * wheel_mass), mount, ForceMode::Impulse);
+      push(up * (-v_up * wheel_mass), mount, ForceMode::Impulse);
       f += -v_up * wheel_mass / dt;
     }
     loads[i] = f;
@@ -316,7 +339,6 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   grounded_fr = wheels_[1].grounded;
   grounded_rl = wheels_[2].grounded;
   grounded_rr = wheels_[3].grounded;
-  int on_ground = grounded_count();
 
   // Tyres: drive, brakes and sideways grip at each grounded wheel, within its friction circle.
   Vec3 steered{};  // the front wheels' heading, worked out for the first of them on the ground
@@ -336,7 +358,7 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
     Vec3 heading = front ? steered : fwd;
     Vec3 wf = project_on_plane(heading, n).normalized();
     Vec3 ws = cross(n, wf);
-    Vec3 vp = body_->point_velocity(w.contact_point);
+    Vec3 vp = point_velocity(w.contact_point);
     float v_long = dot(vp, wf);
     float v_lat = dot(vp, ws);
     w.spin_angle += v_long / wheel_radius * dt * kRadToDeg * (front || in_hand < 0.5f ? 1.0f : 0.0f);
@@ -358,10 +380,12 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
     // Tyre forces act at the height of the centre of mass: they steer and slow the car
     // without rolling or pitching it.
     Vec3 at = w.contact_point + up * dot(com - w.contact_point, up);
-    body_->add_force_at_position(wf * f_long + ws * f_lat, at, ForceMode::Force);
+    push(wf * f_long + ws * f_lat, at, ForceMode::Force);
   }
+  if (any_torque) body_->add_torque(torque, ForceMode::Force);
+  if (any_torque_impulse) body_->add_torque(torque_impulse, ForceMode::Impulse);
 
-  Vec3 w_body = body_->angular_velocity();
+  Vec3 w_body = spin;
   if (on_ground == 4 && anti_roll > 0) {
     // Roll that the springs let through is damped on the ground.
     float roll = dot(w_body, fwd);
@@ -373,7 +397,7 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
     float spd = vel.length();
     if (air_pitch_align > 0 && spd > 5) {
       Vec3 dir = vel / spd;
-      Vec3 side = right;
+      Vec3 side = rot * Vec3::right();
       Vec3 fwd_in_plane = project_on_plane(fwd, side).normalized();
       Vec3 dir_in_plane = project_on_plane(dir, side).normalized();
       float err = std::asin(clampf(dot(cross(fwd_in_plane, dir_in_plane), side), -1, 1));
@@ -384,7 +408,6 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
     body_->set_angular_velocity(w_body);
   }
 
-  vel = body_->velocity();
   speed = vel.length() * kKmh;
 }
 
