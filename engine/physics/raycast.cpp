@@ -209,6 +209,78 @@ struct RayGroup {
   }
 };
 
+#if defined(__SSE__)
+// ray_box for the four rays of a group at once (lane i: ray i), each lane doing exactly the
+// arithmetic ray_box does for its ray, in the same order; the lanes' results are taken as
+// cut_part's loop takes them.
+void cut_box4(RayGroup& g, unsigned rays, const btCollisionObject* o, int child, const btVector3& h,
+              const btVector3& d, const bool flat[3], const btScalar inv_d[3],
+              const btTransform& xf, const btTransform& inv) {
+  alignas(16) float fx[kGroup], fy[kGroup], fz[kGroup], lam[kGroup];
+  for (size_t i = 0; i < kGroup; ++i) {
+    const bool used = i < g.n;
+    fx[i] = used ? g.rays[i].from.x() : 0;
+    fy[i] = used ? g.rays[i].from.y() : 0;
+    fz[i] = used ? g.rays[i].from.z() : 0;
+    lam[i] = used ? g.rays[i].lambda : 0;
+  }
+  const __m128 x = _mm_load_ps(fx), y = _mm_load_ps(fy), z = _mm_load_ps(fz);
+  // The origins in the shape's axes: ((x * r.x + y * r.y) + z * r.z) + origin, row by row, as
+  // btTransform's product works it out.
+  __m128 ol[3];
+  for (int k = 0; k < 3; ++k) {
+    const btVector3& row = inv.getBasis()[k];
+    ol[k] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(row.x())),
+                                             _mm_mul_ps(y, _mm_set1_ps(row.y()))),
+                                  _mm_mul_ps(z, _mm_set1_ps(row.z()))),
+                       _mm_set1_ps(inv.getOrigin()[k]));
+  }
+  auto pick = [](__m128 mask, __m128 if_set, __m128 if_not) {
+    return _mm_or_ps(_mm_and_ps(mask, if_set), _mm_andnot_ps(mask, if_not));
+  };
+  __m128 t0 = _mm_setzero_ps(), t1 = _mm_load_ps(lam);
+  __m128 axis = _mm_set1_ps(-1), sign = _mm_setzero_ps(), miss = _mm_setzero_ps();
+  for (int k = 0; k < 3; ++k) {
+    const __m128 hk = _mm_set1_ps(h[k]), neg_hk = _mm_set1_ps(-h[k]);
+    if (flat[k]) {
+      miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(ol[k], neg_hk), _mm_cmpgt_ps(ol[k], hk)));
+      continue;
+    }
+    const __m128 ik = _mm_set1_ps(inv_d[k]);
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(neg_hk, ol[k]), ik);
+    const __m128 b = _mm_mul_ps(_mm_sub_ps(hk, ol[k]), ik);
+    const __m128 swapped = _mm_cmpgt_ps(a, b);
+    const __m128 near = pick(swapped, b, a), far = pick(swapped, a, b);
+    const __m128 s = pick(swapped, _mm_set1_ps(1), _mm_set1_ps(-1));
+    const __m128 later = _mm_cmpgt_ps(near, t0);
+    t0 = pick(later, near, t0);
+    axis = pick(later, _mm_set1_ps(float(k)), axis);
+    sign = pick(later, s, sign);
+    t1 = pick(_mm_cmplt_ps(far, t1), far, t1);
+    miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
+  }
+  alignas(16) float t_at[kGroup], axis_at[kGroup], sign_at[kGroup];
+  _mm_store_ps(t_at, t0);
+  _mm_store_ps(axis_at, axis);
+  _mm_store_ps(sign_at, sign);
+  const int missed = _mm_movemask_ps(miss);
+  for (size_t i = 0; i < g.n; ++i) {
+    if (!(rays >> i & 1) || (missed >> i & 1)) continue;
+    GroupRay& r = g.rays[i];
+    if (r.best && t_at[i] >= r.lambda) continue;
+    btVector3 n(0, 0, 0);
+    const int ax = int(axis_at[i]);
+    if (ax >= 0) n[ax] = sign_at[i];
+    else n = -d;  // started inside
+    r.best = o;
+    r.best_child = child;
+    r.best_normal = n;
+    r.best_basis = xf.getBasis();
+    r.lambda = t_at[i];
+  }
+}
+#endif
+
 // Cut one shape (placed at xf, inverse inv) with every ray of the group whose bit is in rays;
 // the direction in the shape's axes and the slabs' factors are worked out once for all of them,
 // each exactly as ray_box and ray_hull work them out.
@@ -224,6 +296,9 @@ void cut_part(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
       flat[k] = std::fabs(d[k]) < 1e-12f;
       if (!flat[k]) inv_d[k] = 1 / d[k];
     }
+#if defined(__SSE__)
+    cut_box4(g, rays, o, child, h, d, flat, inv_d, xf, inv);
+#else
     for (size_t i = 0; i < g.n; ++i) {
       if (!(rays >> i & 1)) continue;
       GroupRay& r = g.rays[i];
@@ -261,6 +336,7 @@ void cut_part(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
       r.best_basis = xf.getBasis();
       r.lambda = t0;
     }
+#endif
   } else if (type == CONVEX_HULL_SHAPE_PROXYTYPE) {
     const btConvexPolyhedron* poly = static_cast<const btConvexHullShape*>(shape)->getConvexPolyhedron();
     if (!poly) return;
@@ -357,24 +433,23 @@ void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_d
   if (impl_->structure_dirty && !impl_->in_step) impl_->sync();
   // One box around every ray, a little larger than their ends (the ray test's own rounding
   // never reaches past it), then each group of rays over the trees' leaves inside it.
-  const float reach[3] = {d.x * max_distance, d.y * max_distance, d.z * max_distance};
-  float lo[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
-  float hi[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+  const Vec3 reach = d * max_distance;
+  Vec3 lo{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT}, hi = -lo;
   bool any = false;
   for (size_t i = 0; i < n; ++i) {
-    const float o[3] = {origins[i].x, origins[i].y, origins[i].z};
-    if (!std::isfinite(o[0] + o[1] + o[2])) continue;
-    for (int k = 0; k < 3; ++k) {
-      const float e = o[k] + reach[k];
-      lo[k] = std::min(lo[k], std::min(o[k], e));
-      hi[k] = std::max(hi[k], std::max(o[k], e));
-    }
+    const Vec3 o = origins[i];
+    if (!std::isfinite(o.x + o.y + o.z)) continue;
+    const Vec3 e = o + reach;
+    lo = {std::min(lo.x, std::min(o.x, e.x)), std::min(lo.y, std::min(o.y, e.y)),
+          std::min(lo.z, std::min(o.z, e.z))};
+    hi = {std::max(hi.x, std::max(o.x, e.x)), std::max(hi.y, std::max(o.y, e.y)),
+          std::max(hi.z, std::max(o.z, e.z))};
     any = true;
   }
   if (!any) return;
   constexpr float kPad = 0.01f;
-  const btDbvtVolume vol = btDbvtVolume::FromMM(btVector3(lo[0] - kPad, lo[1] - kPad, lo[2] - kPad),
-                                                btVector3(hi[0] + kPad, hi[1] + kPad, hi[2] + kPad));
+  const btDbvtVolume vol = btDbvtVolume::FromMM(btVector3(lo.x - kPad, lo.y - kPad, lo.z - kPad),
+                                                btVector3(hi.x + kPad, hi.y + kPad, hi.z + kPad));
   const btVector3 bd = to_bt(d);
   auto* broadphase = static_cast<btDbvtBroadphase*>(impl_->dw().getBroadphase());
   RayGroup g;
