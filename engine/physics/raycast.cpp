@@ -181,7 +181,6 @@ constexpr size_t kGroup = 4;
 
 struct GroupRay {
   btVector3 from;
-  btScalar reach;   // the reach when the walk of the current tree began
   btScalar lambda;  // the reach now: the distance of the nearest hit so far
   const btCollisionObject* best;
   int best_child;
@@ -193,6 +192,9 @@ struct RayGroup {
   GroupRay rays[kGroup];
   size_t n = 0;     // rays in the group
   unsigned live = 0;  // bit i: ray i has a finite origin
+  // The origins lane by lane (0 past n), and each ray's reach when the walk of the current tree
+  // began.
+  alignas(16) float fx[kGroup], fy[kGroup], fz[kGroup], reach[kGroup];
   btVector3 dir;
   btVector3 dir_inverse;
   unsigned signs[3];
@@ -216,15 +218,9 @@ struct RayGroup {
 void cut_box4(RayGroup& g, unsigned rays, const btCollisionObject* o, int child, const btVector3& h,
               const btVector3& d, const bool flat[3], const btScalar inv_d[3],
               const btTransform& xf, const btTransform& inv) {
-  alignas(16) float fx[kGroup], fy[kGroup], fz[kGroup], lam[kGroup];
-  for (size_t i = 0; i < kGroup; ++i) {
-    const bool used = i < g.n;
-    fx[i] = used ? g.rays[i].from.x() : 0;
-    fy[i] = used ? g.rays[i].from.y() : 0;
-    fz[i] = used ? g.rays[i].from.z() : 0;
-    lam[i] = used ? g.rays[i].lambda : 0;
-  }
-  const __m128 x = _mm_load_ps(fx), y = _mm_load_ps(fy), z = _mm_load_ps(fz);
+  alignas(16) float lam[kGroup];
+  for (size_t i = 0; i < kGroup; ++i) lam[i] = i < g.n ? g.rays[i].lambda : 0;
+  const __m128 x = _mm_load_ps(g.fx), y = _mm_load_ps(g.fy), z = _mm_load_ps(g.fz);
   // The origins in the shape's axes: ((x * r.x + y * r.y) + z * r.z) + origin, row by row, as
   // btTransform's product works it out.
   __m128 ol[3];
@@ -360,13 +356,38 @@ void cut_leaf(RayGroup& g, const btDbvtNode* leaf) {
   auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
   if (!g.wanted(proxy)) return;
   const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+#if defined(__SSE__)
+  // btRayAabb2 for the four rays at once: the same arithmetic lane by lane.
+  auto pick = [](__m128 mask, __m128 if_set, __m128 if_not) {
+    return _mm_or_ps(_mm_and_ps(mask, if_set), _mm_andnot_ps(mask, if_not));
+  };
+  const __m128 from[3] = {_mm_load_ps(g.fx), _mm_load_ps(g.fy), _mm_load_ps(g.fz)};
+  __m128 tmin = _mm_setzero_ps(), tmax = _mm_setzero_ps(), miss = _mm_setzero_ps();
+  for (int k = 0; k < 3; ++k) {
+    const __m128 inv_k = _mm_set1_ps(g.dir_inverse[k]);
+    const __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(bounds[g.signs[k]][k]), from[k]), inv_k);
+    const __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(bounds[1 - g.signs[k]][k]), from[k]), inv_k);
+    if (k == 0) {
+      tmin = lo;
+      tmax = hi;
+      continue;
+    }
+    miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmpgt_ps(tmin, hi), _mm_cmpgt_ps(lo, tmax)));
+    tmin = pick(_mm_cmpgt_ps(lo, tmin), lo, tmin);
+    tmax = pick(_mm_cmplt_ps(hi, tmax), hi, tmax);
+  }
+  const __m128 meet = _mm_andnot_ps(miss, _mm_and_ps(_mm_cmplt_ps(tmin, _mm_load_ps(g.reach)),
+                                                      _mm_cmpgt_ps(tmax, _mm_setzero_ps())));
+  const unsigned rays = unsigned(_mm_movemask_ps(meet)) & g.live;
+#else
   unsigned rays = 0;
   for (size_t i = 0; i < g.n; ++i) {
     if (!(g.live >> i & 1)) continue;
     btScalar tmin = 1;
-    if (btRayAabb2(g.rays[i].from, g.dir_inverse, g.signs, bounds, tmin, 0, g.rays[i].reach))
+    if (btRayAabb2(g.rays[i].from, g.dir_inverse, g.signs, bounds, tmin, 0, g.reach[i]))
       rays |= 1u << i;
   }
+#endif
   if (!rays) return;
   auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   const btCollisionShape* shape = o->getCollisionShape();
@@ -382,8 +403,9 @@ void cut_leaf(RayGroup& g, const btDbvtNode* leaf) {
   }
 }
 
-// Whether two boxes meet, as Bullet's Intersect has it (each bound within the other's, a NaN
-// meeting nothing): on SSE the three axes at once, the fourth lane (padding) left out.
+// Whether two boxes meet, as Bullet's Intersect has it (on every axis each box's lower bound at
+// or below the other's upper bound; a NaN meets nothing): on SSE the three axes at once, the
+// fourth lane (padding) left out.
 inline bool meets(const btDbvtVolume& a, const btDbvtVolume& b) {
 #if defined(__SSE__)
   const __m128 lo = _mm_cmple_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats));
@@ -399,7 +421,7 @@ inline bool meets(const btDbvtVolume& a, const btDbvtVolume& b) {
 void walk(RayGroup& g, const btDbvtNode* root, const btDbvtVolume& vol,
           std::vector<const btDbvtNode*>& stack) {
   if (!root || !meets(root->volume, vol)) return;
-  for (size_t i = 0; i < g.n; ++i) g.rays[i].reach = g.rays[i].lambda;
+  for (size_t i = 0; i < kGroup; ++i) g.reach[i] = i < g.n ? g.rays[i].lambda : 0;
   // Only nodes that meet vol are stacked; the stack holds at most the tree's depth plus one.
   if (stack.size() < 64) stack.resize(64);
   const btDbvtNode** st = stack.data();
@@ -470,10 +492,14 @@ void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_d
       const bool live = std::isfinite(o.x + o.y + o.z);
       if (live) g.live |= 1u << i;
       r.from = live ? to_bt(o) : btVector3(0, 0, 0);
+      g.fx[i] = r.from.x();
+      g.fy[i] = r.from.y();
+      g.fz[i] = r.from.z();
       r.lambda = max_distance;
       r.best = nullptr;
       r.best_child = -1;
     }
+    for (size_t i = g.n; i < kGroup; ++i) g.fx[i] = g.fy[i] = g.fz[i] = 0;
     walk(g, broadphase->m_sets[0].m_root, vol, impl_->ray_stack);
     walk(g, broadphase->m_sets[1].m_root, vol, impl_->ray_stack);
     for (size_t i = 0; i < g.n; ++i) {

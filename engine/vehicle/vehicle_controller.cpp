@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
@@ -34,6 +37,34 @@ VehicleController* last_enabled = nullptr;
 bool held(float v) { return !std::isnan(v); }
 
 Vec3 project_on_plane(Vec3 v, Vec3 n) { return v - n * dot(v, n); }
+
+// out[i] = pos + rot * local[i] for four points, the same arithmetic as Quat's rotation in the
+// same order (on SSE the four points side by side, one lane each).
+void place_four(Vec3 pos, Quat rot, const Vec3* local, Vec3* out) {
+#if defined(__SSE__)
+  const __m128 vx = _mm_setr_ps(local[0].x, local[1].x, local[2].x, local[3].x);
+  const __m128 vy = _mm_setr_ps(local[0].y, local[1].y, local[2].y, local[3].y);
+  const __m128 vz = _mm_setr_ps(local[0].z, local[1].z, local[2].z, local[3].z);
+  const __m128 ux = _mm_set1_ps(rot.x), uy = _mm_set1_ps(rot.y), uz = _mm_set1_ps(rot.z);
+  const __m128 w = _mm_set1_ps(rot.w), two = _mm_set1_ps(2.0f);
+  auto sub_mul = [](__m128 a, __m128 b, __m128 c, __m128 d) {  // a * b - c * d
+    return _mm_sub_ps(_mm_mul_ps(a, b), _mm_mul_ps(c, d));
+  };
+  const __m128 tx = _mm_mul_ps(sub_mul(uy, vz, uz, vy), two);
+  const __m128 ty = _mm_mul_ps(sub_mul(uz, vx, ux, vz), two);
+  const __m128 tz = _mm_mul_ps(sub_mul(ux, vy, uy, vx), two);
+  const __m128 rx = _mm_add_ps(_mm_add_ps(vx, _mm_mul_ps(tx, w)), sub_mul(uy, tz, uz, ty));
+  const __m128 ry = _mm_add_ps(_mm_add_ps(vy, _mm_mul_ps(ty, w)), sub_mul(uz, tx, ux, tz));
+  const __m128 rz = _mm_add_ps(_mm_add_ps(vz, _mm_mul_ps(tz, w)), sub_mul(ux, ty, uy, tx));
+  alignas(16) float x[4], y[4], z[4];
+  _mm_store_ps(x, _mm_add_ps(_mm_set1_ps(pos.x), rx));
+  _mm_store_ps(y, _mm_add_ps(_mm_set1_ps(pos.y), ry));
+  _mm_store_ps(z, _mm_add_ps(_mm_set1_ps(pos.z), rz));
+  for (int i = 0; i < 4; ++i) out[i] = {x[i], y[i], z[i]};
+#else
+  for (int i = 0; i < 4; ++i) out[i] = pos + rot * local[i];
+#endif
+}
 
 // Nitro buttons (buttons with the nitro setting) of the world.
 std::vector<VehicleButton*> nitro_buttons(World& w) {
@@ -178,9 +209,13 @@ void VehicleController::release_inputs() {
 }
 
 void VehicleController::apply_held_inputs() {
-  float* inputs[6] = {&throttle, &brake, &handbrake, &clutch, &steer, &boost};
-  for (int i = 0; i < 6; ++i)
-    if (held(held_[i])) *inputs[i] = held_[i];
+  // In kInputNames' order; runs every frame and every physics step.
+  if (held(held_[0])) throttle = held_[0];
+  if (held(held_[1])) brake = held_[1];
+  if (held(held_[2])) handbrake = held_[2];
+  if (held(held_[3])) clutch = held_[3];
+  if (held(held_[4])) steer = held_[4];
+  if (held(held_[5])) boost = held_[5];
 }
 
 void VehicleController::apply_finish_stop() {
@@ -305,7 +340,9 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   RaycastFilter filter{body_, false};
   float loads[4] = {0, 0, 0, 0};
   Vec3 mounts[4];
-  for (int i = 0; i < 4; ++i) mounts[i] = pos + rot * wheels_[i].local_position;
+  const Vec3 local[4] = {wheels_[0].local_position, wheels_[1].local_position,
+                         wheels_[2].local_position, wheels_[3].local_position};
+  place_four(pos, rot, local, mounts);
   RaycastHit hits[4];
   bool found[4];
   physics.raycasts(mounts, 4, -up, ray_length, hits, found, filter);
