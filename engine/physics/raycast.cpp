@@ -2,7 +2,9 @@
 // convex casts now and then miss a large box, which a wheel must never do).
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE__)
+// Four-lane code where SSE is there; -DSTUNTDRIVE_NO_SSE builds the one-lane code instead
+// (which gives the same bits).
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
 #include <xmmintrin.h>
 #endif
 
@@ -211,7 +213,7 @@ struct RayGroup {
   }
 };
 
-#if defined(__SSE__)
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
 // ray_box for the four rays of a group at once (lane i: ray i), each lane doing exactly the
 // arithmetic ray_box does for its ray, in the same order; the lanes' results are taken as
 // cut_part's loop takes them.
@@ -292,7 +294,7 @@ void cut_part(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
       flat[k] = std::fabs(d[k]) < 1e-12f;
       if (!flat[k]) inv_d[k] = 1 / d[k];
     }
-#if defined(__SSE__)
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
     cut_box4(g, rays, o, child, h, d, flat, inv_d, xf, inv);
 #else
     for (size_t i = 0; i < g.n; ++i) {
@@ -356,7 +358,7 @@ void cut_leaf(RayGroup& g, const btDbvtNode* leaf) {
   auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
   if (!g.wanted(proxy)) return;
   const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
-#if defined(__SSE__)
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
   // btRayAabb2 for the four rays at once: the same arithmetic lane by lane.
   auto pick = [](__m128 mask, __m128 if_set, __m128 if_not) {
     return _mm_or_ps(_mm_and_ps(mask, if_set), _mm_andnot_ps(mask, if_not));
@@ -407,7 +409,7 @@ void cut_leaf(RayGroup& g, const btDbvtNode* leaf) {
 // or below the other's upper bound; a NaN meets nothing): on SSE the three axes at once, the
 // fourth lane (padding) left out.
 inline bool meets(const btDbvtVolume& a, const btDbvtVolume& b) {
-#if defined(__SSE__)
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
   const __m128 lo = _mm_cmple_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats));
   const __m128 hi = _mm_cmple_ps(_mm_loadu_ps(b.Mins().m_floats), _mm_loadu_ps(a.Maxs().m_floats));
   return (_mm_movemask_ps(_mm_and_ps(lo, hi)) & 7) == 7;

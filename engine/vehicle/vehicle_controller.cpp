@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#if defined(__SSE__)
+// Four-lane code where SSE is there; -DSTUNTDRIVE_NO_SSE builds the one-lane code instead
+// (which gives the same bits).
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
 #include <xmmintrin.h>
 #endif
 
@@ -41,7 +43,7 @@ Vec3 project_on_plane(Vec3 v, Vec3 n) { return v - n * dot(v, n); }
 // out[i] = pos + rot * local[i] for four points, the same arithmetic as Quat's rotation in the
 // same order (on SSE the four points side by side, one lane each).
 void place_four(Vec3 pos, Quat rot, const Vec3* local, Vec3* out) {
-#if defined(__SSE__)
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
   const __m128 vx = _mm_setr_ps(local[0].x, local[1].x, local[2].x, local[3].x);
   const __m128 vy = _mm_setr_ps(local[0].y, local[1].y, local[2].y, local[3].y);
   const __m128 vz = _mm_setr_ps(local[0].z, local[1].z, local[2].z, local[3].z);
