@@ -236,6 +236,7 @@ class Parser {
       expansions_.clear();
       seen_once_.clear();
       display_names_ = {};
+      last_materials_ = nullptr;
     }
     scene_ = &out;
   }
@@ -263,6 +264,7 @@ class Parser {
   NameTable<ClassEntry> classes_;
   // scene_->materials by name (the map's own keys and values).
   NameTable<Color*> material_index_;
+  const Json* last_materials_ = nullptr;  // the list materials() read last, whole
   // A prefab file's first expansion in this parse (before its instance's own values and
   // overrides), copied for its later instances: a file holds the same text throughout a parse,
   // so it expands to the same objects but for their ids. With the ids it took (the root, then

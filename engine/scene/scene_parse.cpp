@@ -371,6 +371,8 @@ bool Parser::scene(const Json& j, const std::string& file, SceneDesc& out) {
 }
 
 bool Parser::materials(const Json& m, const std::string& file) {
+  // The same list again with none other read since (the next wheel of a car) changes nothing.
+  if (&m == last_materials_) return true;
   if (!m.is_object()) return fail(file + ": \"materials\" must map names to colours");
   for (auto it = m.begin(); it != m.end(); ++it) {
     Color c;
@@ -388,6 +390,7 @@ bool Parser::materials(const Json& m, const std::string& file) {
     // The map's nodes never move: the index keeps the key and the value where they are.
     material_index_.add(std::string_view(m->first), &m->second);
   }
+  last_materials_ = &m;
   return true;
 }
 
@@ -756,8 +759,11 @@ bool Parser::copy_expansion(const std::string& rel, int root_id, ObjectDesc& out
 }
 
 bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int forced_id) {
-  std::string where = ctx.parent_path.empty() ? "/" : ctx.parent_path;
-  auto bad_here = [&](const std::string& what) { return fail(ctx.file + ": " + where + ": " + what); };
+  // Messages only: the paths are put together when one is needed.
+  auto bad_here = [&](const std::string& what) {
+    const std::string& where = ctx.parent_path.empty() ? std::string("/") : ctx.parent_path;
+    return fail(ctx.file + ": " + where + ": " + what);
+  };
   const Json& jprefab = j["prefab"];
   if (!jprefab.is_string()) return bad_here("\"prefab\" must be a path, got " + describe(jprefab));
   std::string rel = jprefab.get<std::string>();
@@ -770,21 +776,22 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
     name = jname->str();
   }
   if (!ctx.root_name.empty()) name = ctx.root_name;  // an outer instance renames this one
-  std::string shown = name.empty() ? "(" + rel + ")" : name;
-  std::string path = object_path(ctx.parent_path, shown);
+  auto shown_path = [&] {
+    return object_path(ctx.parent_path, name.empty() ? "(" + rel + ")" : name);
+  };
   if (std::string e = key_error(j, {"prefab", "name", "tag", "active", "position", "euler", "scale",
                                     "overrides", "components", "children",
                                     ctx.prefab_top ? "materials" : "prefab"});
       !e.empty())
-    return fail(ctx.file + ": " + path + ": " + e);
+    return fail(ctx.file + ": " + shown_path() + ": " + e);
 
   if (std::find(prefab_stack_.begin(), prefab_stack_.end(), rel) != prefab_stack_.end()) {
     std::string chain;
     for (const auto& p : prefab_stack_) chain += p + " -> ";
-    return fail(ctx.file + ": " + path + ": prefab includes itself: " + chain + rel);
+    return fail(ctx.file + ": " + shown_path() + ": prefab includes itself: " + chain + rel);
   }
   if (prefab_stack_.size() >= kMaxPrefabDepth)
-    return fail(ctx.file + ": " + path + ": prefabs nested deeper than " +
+    return fail(ctx.file + ": " + shown_path() + ": prefabs nested deeper than " +
                 std::to_string(kMaxPrefabDepth));
 
   // Named once for the whole parse: the values written in it point at this name.
@@ -801,8 +808,9 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
   std::string why;
   if (!load_json(rel, display, pj, why)) {
     // A parse error already names the prefab file and position.
-    if (why.rfind(display + ":", 0) == 0) return fail(why + " (included by " + ctx.file + ": " + path + ")");
-    return fail(ctx.file + ": " + path + ": " + why);
+    if (why.rfind(display + ":", 0) == 0)
+      return fail(why + " (included by " + ctx.file + ": " + shown_path() + ")");
+    return fail(ctx.file + ": " + shown_path() + ": " + why);
   }
   if (!pj->is_object()) return fail(display + ": a prefab file holds one object");
 
@@ -832,11 +840,11 @@ bool Parser::prefab_instance(const Json& j, const Ctx& ctx, ObjectDesc& out, int
   }
   prefab_stack_.pop_back();
   if (!ok) {
-    err_ += " (included by " + ctx.file + ": " + path + ")";
+    err_ += " (included by " + ctx.file + ": " + shown_path() + ")";
     return false;
   }
   if (!name.empty()) out.name = name;
-  path = object_path(ctx.parent_path, out.name);
+  const std::string path = object_path(ctx.parent_path, out.name);
 
   // What the instance says about its own root, then the overrides; both are written in the
   // including file, and relative paths in them start from this instance's root.
