@@ -87,6 +87,10 @@ class GameObject {
   Quat rotation() const { return parent_ ? pose().rotation : local_rotation_; }
   /// Set the world rotation.
   void set_rotation(Quat q);
+  /// Set the world position and rotation at once: the same values as set_position then
+  /// set_rotation. With `notify_trackers` false the object stays off the world's list of moved
+  /// objects (the physics world writing a body's pose back, which its own sync need not hear of).
+  void set_world_pose(Vec3 p, Quat q, bool notify_trackers = true);
   /// Return the world Euler angles in degrees.
   Vec3 euler_angles() const { return rotation().to_euler(); }
   void set_euler_angles(Vec3 e) { set_rotation(Quat::euler(e)); }

@@ -38,6 +38,27 @@ void PhysicsWorld::Impl::collect_contacts() {
   int n = d->getNumManifolds();
   // Nothing touching now and nothing before: no report can come of this step.
   if (n == 0 && overlaps.empty() && touching.empty()) return;
+  auto add = [&now_over, &now_touch](Collider* a, Collider* b, bool trig) {
+    if (!a || !b || a == b) return;
+    // The points of one manifold mostly name the same pair: list it once for them (the lists
+    // are sorted and made unique below all the same).
+    if (trig) {
+      // The zone is the trigger; between two triggers, the older one.
+      bool a_zone = a->is_trigger && (!b->is_trigger || a->serial() < b->serial());
+      if (!a_zone) std::swap(a, b);
+      const PairKey key{a->serial(), b->serial()};
+      if (now_over.empty() || !(now_over.back().key == key)) now_over.push_back({key, a, b});
+    } else {
+      if (b->serial() < a->serial()) std::swap(a, b);
+      const PairKey key{a->serial(), b->serial()};
+      if (now_touch.empty() || !(now_touch.back().key == key)) now_touch.push_back({key, a, b});
+    }
+  };
+  // Whether every point of an object names the same collider (all but bodies of many parts).
+  auto one_collider = [](const btCollisionObject* o) {
+    return o->getUserIndex() != kUserBody ||
+           static_cast<const BodyState*>(o->getUserPointer())->children.size() <= 1;
+  };
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
     int pts = m->getNumContacts();
@@ -45,25 +66,26 @@ void PhysicsWorld::Impl::collect_contacts() {
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     bool trig = is_trigger_object(o0) || is_trigger_object(o1);
+    const float limit = trig ? 0.0f : kTouchSlop;
+    if (one_collider(o0) && one_collider(o1)) {
+      // One pair for the whole manifold, when any of its points is close enough.
+      for (int j = 0; j < pts; ++j) {
+        if (m->getContactPoint(j).getDistance() > limit) continue;
+        add(collider_of(o0, -1), collider_of(o1, -1), trig);
+        break;
+      }
+      continue;
+    }
+    bool listed = false;
+    int last0 = 0, last1 = 0;
     for (int j = 0; j < pts; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
-      if (trig ? p.getDistance() > 0 : p.getDistance() > kTouchSlop) continue;
-      Collider* a = collider_of(o0, p.m_index0);
-      Collider* b = collider_of(o1, p.m_index1);
-      if (!a || !b || a == b) continue;
-      // The points of one manifold mostly name the same pair: list it once for them (the
-      // lists are sorted and made unique below all the same).
-      if (trig) {
-        // The zone is the trigger; between two triggers, the older one.
-        bool a_zone = a->is_trigger && (!b->is_trigger || a->serial() < b->serial());
-        if (!a_zone) std::swap(a, b);
-        const PairKey key{a->serial(), b->serial()};
-        if (now_over.empty() || !(now_over.back().key == key)) now_over.push_back({key, a, b});
-      } else {
-        if (b->serial() < a->serial()) std::swap(a, b);
-        const PairKey key{a->serial(), b->serial()};
-        if (now_touch.empty() || !(now_touch.back().key == key)) now_touch.push_back({key, a, b});
-      }
+      if (p.getDistance() > limit) continue;
+      if (listed && p.m_index0 == last0 && p.m_index1 == last1) continue;  // the same parts
+      listed = true;
+      last0 = p.m_index0;
+      last1 = p.m_index1;
+      add(collider_of(o0, p.m_index0), collider_of(o1, p.m_index1), trig);
     }
   }
   auto tidy = [](std::vector<ContactPair>& v) {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -106,6 +106,12 @@ struct BodyState {
   int32_t constraints = -1;
   bool use_gravity = true;
   Vec3 com{};
+  // The mass setting and the world's gravity (by its serial) apply_settings last applied.
+  float applied_mass = NAN;
+  uint64_t applied_gravity = 0;
+  // The drags the factors below were worked out for (NaN: none yet), and the factors.
+  float drag = NAN, angular_drag = NAN, drag_dt = NAN;
+  float drag_factor = 1, angular_drag_factor = 1;
   // Pose written to the object after the last step: a different pose means a teleport.
   Vec3 written_position{};
   Quat written_rotation{};
@@ -174,15 +180,16 @@ struct PhysicsWorld::Impl {
     std::function<void(float)> fn;
     bool live = true;  // false once removed; the entry goes when no listener is running
   };
-  // A deque: a listener added while the listeners run moves none of them, so each is called in
-  // place (a running listener may remove itself, which only marks it).
-  std::deque<Listener> listeners;
+  // Each listener has a place of its own: one added while the listeners run moves none of them,
+  // so each is called in place (a running listener may remove itself, which only marks it).
+  std::vector<std::unique_ptr<Listener>> listeners;
   bool listener_removed = false;
   uint64_t next_listener = 1;
   bool in_step = false;
   size_t flush_pos = 0;
   int next_body_id = 1;
   Vec3 gravity{0, -9.81f, 0};
+  uint64_t gravity_serial = 1;  // counts changes of the gravity
   std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed at the end of sync
   // Scratch of the grouped raycasts: the walk's stack and the leaves found in each tree.
   std::vector<const btDbvtNode*> ray_stack, ray_leaves[2];
@@ -197,6 +204,7 @@ struct PhysicsWorld::Impl {
   void place_static(ColliderState& cs);
   void rebuild_body(BodyState& bs);
   void apply_settings(BodyState& bs);
+  bool settings_current(const BodyState& bs) const;
   void add_body_to_world(BodyState& bs);
   void remove_body_from_world(BodyState& bs);
   void detach_collider(ColliderState& cs);
@@ -212,7 +220,7 @@ struct PhysicsWorld::Impl {
   void pre_step(float dt);
   void drop_removed_listeners() {
     if (!listener_removed) return;
-    std::erase_if(listeners, [](const Listener& l) { return !l.live; });
+    std::erase_if(listeners, [](const std::unique_ptr<Listener>& l) { return !l->live; });
     listener_removed = false;
   }
   void post_step(float dt);

@@ -123,6 +123,7 @@ Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::set_gravity(Vec3 g) {
   impl_->gravity = g;
+  ++impl_->gravity_serial;
   impl_->dw().setGravity(to_bt(g));
 }
 
@@ -132,14 +133,14 @@ size_t PhysicsWorld::overlap_count() const { return impl_->overlaps.size(); }
 
 uint64_t PhysicsWorld::add_pre_step(std::function<void(float)> fn) {
   uint64_t id = impl_->next_listener++;
-  impl_->listeners.push_back({id, std::move(fn), true});
+  impl_->listeners.push_back(std::make_unique<Impl::Listener>(Impl::Listener{id, std::move(fn), true}));
   return id;
 }
 
 void PhysicsWorld::remove_pre_step(uint64_t id) {
   for (auto& l : impl_->listeners)
-    if (l.id == id && l.live) {
-      l.live = false;  // compacted after the listeners have run
+    if (l->id == id && l->live) {
+      l->live = false;  // compacted after the listeners have run
       impl_->listener_removed = true;
     }
   if (!impl_->in_step) impl_->drop_removed_listeners();
@@ -158,7 +159,7 @@ void PhysicsWorld::step(float dt) {
   m.sync();
   const clock::time_point l0 = now();
   for (size_t i = 0; i < m.listeners.size(); ++i) {
-    Impl::Listener& l = m.listeners[i];  // stays put while it runs (see Listener)
+    Impl::Listener& l = *m.listeners[i];  // stays put while it runs (see Listener)
     if (l.live && l.fn) l.fn(dt);
   }
   const clock::time_point l1 = now();
@@ -593,7 +594,19 @@ void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
   const btVector3 g = bs.use_gravity && !bs.kinematic ? to_bt(gravity) : btVector3(0, 0, 0);
   if (g != rb.getGravity()) wake(bs);
   rb.setGravity(g);
+  bs.applied_mass = b.mass;
+  bs.applied_gravity = gravity_serial;
   if (rejoin && bs.in_world) add_body_to_world(bs);
+}
+
+bool PhysicsWorld::Impl::settings_current(const BodyState& bs) const {
+  // The settings apply_settings last saw, under the same gravity: it would do nothing again
+  // (the gravity it sets would be the same force, a function of the acceleration and the
+  // inverse mass only).
+  const RigidBody& b = *bs.body;
+  return b.mass == bs.applied_mass && b.kinematic == bs.kinematic &&
+         b.constraints == bs.constraints && b.use_gravity == bs.use_gravity &&
+         bs.applied_gravity == gravity_serial;
 }
 
 void PhysicsWorld::Impl::queue_resolve(ColliderState& cs) {
@@ -657,7 +670,7 @@ void PhysicsWorld::Impl::sync() {
       bs->com = b.center_of_mass;
       rebuild_body(*bs);
       bs->has_written = false;  // place it from its object below
-    } else {
+    } else if (!settings_current(*bs)) {
       apply_settings(*bs);
     }
     const GameObject& o = b.game_object();
@@ -815,8 +828,15 @@ void PhysicsWorld::Impl::pre_step(float dt) {
     }
     if (!rb.isActive()) continue;  // asleep: still, and nothing to drag
     // Drag, then the frozen axes lose what velocity they had.
-    btVector3 v = rb.getLinearVelocity() * (1.0f / (1.0f + finite_or_zero(b.drag) * dt));
-    btVector3 w = rb.getAngularVelocity() * (1.0f / (1.0f + finite_or_zero(b.angular_drag) * dt));
+    if (!(b.drag == bs->drag && b.angular_drag == bs->angular_drag && dt == bs->drag_dt)) {
+      bs->drag = b.drag;
+      bs->angular_drag = b.angular_drag;
+      bs->drag_dt = dt;
+      bs->drag_factor = 1.0f / (1.0f + finite_or_zero(b.drag) * dt);
+      bs->angular_drag_factor = 1.0f / (1.0f + finite_or_zero(b.angular_drag) * dt);
+    }
+    btVector3 v = rb.getLinearVelocity() * bs->drag_factor;
+    btVector3 w = rb.getAngularVelocity() * bs->angular_drag_factor;
     if (!std::isfinite(v.length2()) || !std::isfinite(w.length2())) {
       log_error("physics: " + b.game_object().path() + " reached a non-finite velocity; stopped");
       v = w = btVector3(0, 0, 0);
@@ -851,9 +871,10 @@ void PhysicsWorld::Impl::post_step(float dt) {
     const btTransform& t = rb.getWorldTransform();
     btQuaternion q;
     t.getBasis().getRotation(q);
+    // The body's own moves need no look at its colliders (they ride on it), so the write
+    // leaves the object off the moved list.
     GameObject& o = bs->body->game_object();
-    o.set_position(from_bt(t(to_bt(-bs->com))));
-    o.set_rotation(from_bt(q));
+    o.set_world_pose(from_bt(t(to_bt(-bs->com))), from_bt(q), false);
     bs->written_position = o.position();
     bs->written_rotation = o.rotation();
     bs->has_written = true;
