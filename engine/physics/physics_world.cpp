@@ -99,7 +99,9 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
   world.add_physics_hook([this](float dt) { step(dt); });
   // Reports queued outside a step (a collider switched off during update) go out before the
   // frame's updates.
-  world.add_input_hook([this] { impl_->flush(); });
+  world.add_input_hook([this] {
+    if (!impl_->pending.empty()) impl_->flush();
+  });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -149,10 +151,16 @@ void PhysicsWorld::remove_pre_step(uint64_t id) {
 void PhysicsWorld::sync() { impl_->sync(); }
 
 void PhysicsWorld::step(float dt) {
-  // When measured: the whole step, Bullet's own step, and the game's hooks inside the step (the
+  if (measure_) run_step<true>(dt);
+  else run_step<false>(dt);
+}
+
+template <bool kTimed>
+void PhysicsWorld::run_step(float dt) {
+  // When timed: the whole step, Bullet's own step, and the game's hooks inside the step (the
   // pre-step listeners and the reports); the rest is this layer's own work.
   using clock = std::chrono::steady_clock;
-  auto now = [this] { return measure_ ? clock::now() : clock::time_point{}; };
+  auto now = [] { return kTimed ? clock::now() : clock::time_point{}; };
   const clock::time_point t0 = now();
   Impl& m = *impl_;
   m.in_step = true;
@@ -173,8 +181,8 @@ void PhysicsWorld::step(float dt) {
   m.in_step = false;
   m.collect_contacts();
   const clock::time_point f0 = now();
-  m.flush();
-  if (measure_) {
+  if (!m.pending.empty()) m.flush();
+  if constexpr (kTimed) {
     const clock::time_point f1 = clock::now();
     auto sec = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
     times_.total += sec(f1 - t0);
