@@ -116,10 +116,15 @@ struct BodyState {
   Vec3 written_position{};
   Quat written_rotation{};
   bool has_written = false;
-  // Queued forces, applied at the next step.
-  btVector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, dv{0, 0, 0};
-  btVector3 torque{0, 0, 0}, ang_accel{0, 0, 0}, ang_impulse{0, 0, 0}, dw{0, 0, 0};
+  // Queued forces and torques by ForceMode (force, acceleration, impulse, velocity change),
+  // applied at the next step.
+  btVector3 linear[4]{}, angular[4]{};
   bool has_forces = false;
+  void clear_forces() {
+    for (btVector3& v : linear) v.setZero();
+    for (btVector3& v : angular) v.setZero();
+    has_forces = false;
+  }
   // Held still: the time it has been left where it is (it sleeps after Bullet's deactivation
   // time; Bullet keeps no such clock for bodies without mass).
   float still_time = 0;

@@ -804,35 +804,32 @@ void PhysicsWorld::Impl::pre_step(float dt) {
     btRigidBody& rb = *bs->rb;
     RigidBody& b = *bs->body;
     if (bs->kinematic) {
-      bs->has_forces = false;
-      bs->force = bs->accel = bs->impulse = bs->dv = btVector3(0, 0, 0);
-      bs->torque = bs->ang_accel = bs->ang_impulse = bs->dw = btVector3(0, 0, 0);
+      if (bs->has_forces) bs->clear_forces();
       continue;
     }
     if (bs->has_forces) {
-      const bool any = !(bs->force.isZero() && bs->accel.isZero() && bs->impulse.isZero() &&
-                         bs->dv.isZero() && bs->torque.isZero() && bs->ang_accel.isZero() &&
-                         bs->ang_impulse.isZero() && bs->dw.isZero());
+      const btVector3* lin = bs->linear;  // by ForceMode
+      const btVector3* ang = bs->angular;
+      bool any = false;
+      for (int i = 0; i < 4 && !any; ++i) any = !lin[i].isZero() || !ang[i].isZero();
       if (any) wake(*bs);  // before the step, which leaves sleeping bodies out
       btScalar m = bs->mass;
-      rb.applyCentralForce(bs->force + bs->accel * m);
-      rb.applyCentralImpulse(bs->impulse + bs->dv * m);
-      btVector3 torque = bs->torque, ang_impulse = bs->ang_impulse;
-      if (!bs->ang_accel.isZero() || !bs->dw.isZero()) {
+      rb.applyCentralForce(lin[0] + lin[1] * m);
+      rb.applyCentralImpulse(lin[2] + lin[3] * m);
+      btVector3 torque = ang[0], ang_impulse = ang[2];
+      if (!ang[1].isZero() || !ang[3].isZero()) {
         // Angular accelerations ignore the inertia: turn them into torques through it.
         const btMatrix3x3& r = rb.getWorldTransform().getBasis();
         btVector3 li = rb.getLocalInertia();
         auto through = [&](const btVector3& a) {
           return r * (li * (r.transpose() * a));
         };
-        torque += through(bs->ang_accel);
-        ang_impulse += through(bs->dw);
+        torque += through(ang[1]);
+        ang_impulse += through(ang[3]);
       }
       rb.applyTorque(torque);
       rb.applyTorqueImpulse(ang_impulse);
-      bs->force = bs->accel = bs->impulse = bs->dv = btVector3(0, 0, 0);
-      bs->torque = bs->ang_accel = bs->ang_impulse = bs->dw = btVector3(0, 0, 0);
-      bs->has_forces = false;
+      bs->clear_forces();
     }
     if (!rb.isActive()) continue;  // asleep: still, and nothing to drag
     // Drag, then the frozen axes lose what velocity they had.
