@@ -98,6 +98,10 @@ struct BodyState {
   std::vector<ColliderState*> parts;     // solid colliders of the body
   std::vector<ColliderState*> children;  // compound child index -> collider
   std::vector<ColliderState*> riders;    // trigger colliders riding on this body
+  // The object's pose the riders were last placed from; dirty: one was placed or added since.
+  Vec3 riders_position{};
+  Quat riders_rotation{};
+  bool riders_dirty = true;
   bool shape_dirty = true;
   bool in_world = false;
   // Settings the Bullet body was last set up with.
@@ -177,6 +181,10 @@ struct PhysicsWorld::Impl {
   bool structure_dirty = true;  // something is queued that a raycast or listener must see
   std::vector<ContactPair> overlaps;  // sorted by key
   std::vector<ContactPair> touching;  // sorted by key
+  // The pairs of the last step that looked, in the order found; valid while the two lists above
+  // are what came of them.
+  std::vector<ContactPair> over_as_found, touch_as_found;
+  bool pairs_as_found = false;
   std::vector<PendingReport> pending;
   std::vector<ContactPair> scratch_over, scratch_touch, scratch_gone, scratch_fresh, scratch_hits;
   bool dispatching = false;

@@ -364,6 +364,7 @@ void PhysicsWorld::Impl::resolve_owner(ColliderState& cs) {
   } else {
     cs.part_index = -1;
     found->riders.push_back(&cs);
+    found->riders_dirty = true;
   }
 }
 
@@ -414,6 +415,7 @@ void PhysicsWorld::Impl::place_static(ColliderState& cs) {
                                         btCollisionObject::CF_STATIC_OBJECT);
   int group, mask;
   if (cs.owner) {  // a trigger riding on a body
+    cs.owner->riders_dirty = true;  // placed afresh at the next sync
     flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
     o.forceActivationState(ACTIVE_TAG);
     cs.rider_awake = true;
@@ -699,18 +701,27 @@ void PhysicsWorld::Impl::sync() {
     // 4. Triggers riding on the body follow its object. One that has not moved since its pairs
     // were last looked at sleeps: they would find the same again.
     if (!bs->riders.empty()) {
-      btTransform pose = to_bt(pos, rot);
+      // Placed from this pose before and none placed since: each would be where it is.
+      const bool in_place = !bs->riders_dirty && pos == bs->riders_position &&
+                            rot == bs->riders_rotation;
+      btTransform pose;
+      if (!in_place) pose = to_bt(pos, rot);
       for (ColliderState* cs : bs->riders) {
         if (!cs->object || !cs->in_world) continue;
         btCollisionObject& ro = *cs->object;
-        const btTransform t = pose * cs->local;
-        if (!(t == ro.getWorldTransform())) {
-          ro.setWorldTransform(t);
-          dw().updateSingleAabb(&ro);
-          cs->rider_awake = true;
+        if (!in_place) {
+          const btTransform t = pose * cs->local;
+          if (!(t == ro.getWorldTransform())) {
+            ro.setWorldTransform(t);
+            dw().updateSingleAabb(&ro);
+            cs->rider_awake = true;
+          }
         }
         ro.forceActivationState(cs->rider_awake ? ACTIVE_TAG : ISLAND_SLEEPING);
       }
+      bs->riders_position = pos;
+      bs->riders_rotation = rot;
+      bs->riders_dirty = false;
     }
   }
   graveyard.clear();
