@@ -686,9 +686,8 @@ void PhysicsWorld::Impl::sync() {
     const GameObject& o = b.game_object();
     Vec3 pos = o.position();
     Quat rot = o.rotation();
-    bool finite_pose = finite3(pos) && std::isfinite(rot.x + rot.y + rot.z + rot.w);
-    if (finite_pose &&
-        (!bs->has_written || !(pos == bs->written_position) || !(rot == bs->written_rotation))) {
+    if ((!bs->has_written || !(pos == bs->written_position) || !(rot == bs->written_rotation)) &&
+        finite3(pos) && std::isfinite(rot.x + rot.y + rot.z + rot.w)) {
       btTransform t = to_bt(pos, rot) * btTransform(btQuaternion::getIdentity(), to_bt(bs->com));
       bs->rb->setWorldTransform(t);
       bs->rb->setInterpolationWorldTransform(t);
