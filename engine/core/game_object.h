@@ -159,7 +159,8 @@ class GameObject {
 
   /// Count things at or below this object that must hear of its moves (the physics world counts
   /// its colliders here); the count follows the object to a new parent. While it is above 0, a
-  /// change of this object's transform or parent puts it on the world's list of moved objects.
+  /// change of this object's transform or parent puts it on the world's list of moved objects
+  /// (all but set_world_pose asked not to).
   void track_moves(int delta);
   /// Return whether something at or below this object tracks its moves.
   bool moves_tracked() const { return tracked_below_ > 0; }
