@@ -241,11 +241,11 @@ void World::run_pass(HookList& l) {
   if (order_dirty_) rebuild_order();
   compact_lists();
   l.walking = true;
+  // A listed component without this hook runs the base class's empty one, which leaves the
+  // list (Component::leave_hook); calling it again before the compaction does nothing.
   for (l.pos = 0; l.pos < l.items.size(); ++l.pos) {
     Component* c = l.items[l.pos];
-    if (!(c->hooks_ & l.bit) || !c->live_enabled_ || c->destroyed_) continue;
-    (c->*Hook)();
-    if (!(c->hooks_ & l.bit)) lists_dirty_ = true;  // the base class's empty hook ran
+    if (c->live_enabled_ && !c->destroyed_) (c->*Hook)();
   }
   l.walking = false;
   compact_lists();

@@ -261,6 +261,8 @@ class World {
   /// Hand over the objects whose transform or parent changed since the last call, among those
   /// with something tracking their moves (GameObject::track_moves); each is listed once.
   void take_moved(std::vector<GameObject*>& out);
+  /// A listed component turned out not to have a hook: compact the lists after the pass.
+  void hook_left() { lists_dirty_ = true; }
   void activate_changed(GameObject& o);
   void set_component_enabled(Component& c, bool on);
   std::vector<std::unique_ptr<GameObject>>& root_list_of(GameObject* o);
