@@ -94,7 +94,9 @@ float angle_between(const Quat& a, const Quat& b) {
 }
 
 float delta_angle(float current, float target) {
-  float d = std::fmod(target - current, 360.0f);
+  float d = target - current;
+  // fmod by 360 leaves a value of smaller magnitude as it is (the usual case, every frame).
+  if (!(d > -360.0f && d < 360.0f)) d = std::fmod(d, 360.0f);
   if (d > 180.0f) d -= 360.0f;
   if (d <= -180.0f) d += 360.0f;
   return d;

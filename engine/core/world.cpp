@@ -426,6 +426,7 @@ void World::destroy_now(GameObject* o) {
 }
 
 void World::free_components(GameObject* o) {
+  new_live_epoch();  // before on_destroy: the components count as gone from here on
   for (auto& c : o->components_) {
     if (!c->destroyed_) {
       c->destroyed_ = true;
@@ -436,7 +437,7 @@ void World::free_components(GameObject* o) {
   for (auto& ch : o->children_) free_components(ch.get());
   for (auto& c : o->components_) {
     cancel_all_of(c.get());
-    live_.erase(c.get());
+    forget_live(c.get());
     if (c->pending_start_) {
       for (auto* list : {&pending_starts_, &next_starts_}) {
         auto it = std::find(list->begin(), list->end(), c.get());
@@ -746,7 +747,7 @@ bool World::build_deferred(GameObject& o, std::string* error) {
   if (!ok) {
     // Nothing of the part was woken: drop it without hooks.
     auto forget = [this](auto&& self, GameObject* g) -> void {
-      for (auto& c : g->components_) live_.erase(c.get());
+      for (auto& c : g->components_) forget_live(c.get());
       for (auto& ch : g->children_) self(self, ch.get());
     };
     while (o.children_.size() > first_child) {
@@ -754,7 +755,7 @@ bool World::build_deferred(GameObject& o, std::string* error) {
       o.children_.pop_back();
     }
     while (o.components_.size() > first_component) {
-      live_.erase(o.components_.back().get());
+      forget_live(o.components_.back().get());
       o.components_.pop_back();
     }
     o.deferred_ = 2;
@@ -1062,7 +1063,7 @@ bool World::switch_scene(const std::string& name, std::string* error) {
     if (error) *error = err;
     // Nothing of the half-built scene was woken: free it without hooks.
     auto forget = [this](auto&& self, GameObject* g) -> void {
-      for (auto& c : g->components_) live_.erase(c.get());
+      for (auto& c : g->components_) forget_live(c.get());
       for (auto& ch : g->children_) self(self, ch.get());
     };
     for (auto& r : staging.roots) forget(forget, r.get());

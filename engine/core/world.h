@@ -156,6 +156,10 @@ class World {
   std::vector<GameObject*> roots() const;
   /// Return whether c is a component alive in this world.
   bool is_live(const Component* c) const { return live_.count(c) != 0; }
+  /// Return a number that moves on whenever a component of this world is destroyed or freed;
+  /// no other world and no other state of this one ever has the same number. A component found
+  /// alive stays alive while the number stays.
+  uint64_t live_epoch() const { return live_epoch_; }
   /// Return every live component of type T in scene order.
   template <class T>
   std::vector<T*> find_components() const {
@@ -379,6 +383,15 @@ class World {
   uint64_t lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
   void new_lookup_epoch() {
     lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  // Taken from the same numbering.
+  uint64_t live_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  void new_live_epoch() {
+    live_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  void forget_live(const Component* c) {
+    live_.erase(c);
+    new_live_epoch();
   }
 
   // Objects.

@@ -17,15 +17,30 @@ void SmoothFollow::late_update() {
   Vec3 tf = t->forward();
   float want_angle = std::atan2(tf.x, tf.z) * kRadToDeg;
   float want_height = tp.y + height;
-  Vec3 sf = self.forward();
-  float angle = std::atan2(sf.x, sf.z) * kRadToDeg;
+  // The heading it turned to last frame, unless something else has turned the object since:
+  // then the heading is read off the object (as on the first frame).
+  float angle;
+  if (kept_angle_ && self.rotation() == written_) {
+    angle = angle_;
+  } else {
+    Vec3 sf = self.forward();
+    angle = std::atan2(sf.x, sf.z) * kRadToDeg;
+  }
   float h = self.position().y;
   angle = angle + delta_angle(angle, want_angle) * clamp01(rotation_damping * dt);
+  if (angle > 180) angle -= 360;  // in atan2's range, as a heading read off the object is
+  else if (angle <= -180) angle += 360;
   h = lerpf(h, want_height, height_damping * dt);
   Vec3 pos = tp - Quat::angle_axis(angle, Vec3::up()) * Vec3::forward() * distance;
   pos.y = h;
   self.set_position(pos);
+  // look_at leaves the rotation as it was when the target is where the camera is.
+  kept_angle_ = (tp - self.position()).length_sq() >= 1e-12f;
   self.look_at(tp);
+  if (kept_angle_) {
+    angle_ = angle;
+    written_ = self.rotation();
+  }
 }
 
 STUNT_REGISTER_AS(SmoothFollow, "SmoothFollow") {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/tag_finder.h"
 
 namespace engine {
@@ -20,6 +21,10 @@ class SmoothFollow : public Component {
 
  private:
   TagFinder player_{"Player"};
+  // The heading worked out last frame and the rotation it gave the object.
+  bool kept_angle_ = false;
+  float angle_ = 0;
+  Quat written_{};
 };
 
 }  // namespace engine

@@ -27,6 +27,9 @@ bool VehicleButton::ui_interactable() {
 }
 
 void VehicleButton::update() {
+  // Released and run down (the nitro button aside, whose effects follow it every frame): this
+  // frame would leave it as it is.
+  if (!pressed && input == 0 && !nos && gravity >= 0) return;
   if (!interactable || !ui_interactable()) {
     pressed = false;
     input = 0;

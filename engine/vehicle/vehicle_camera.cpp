@@ -19,7 +19,7 @@ float heading_of(Vec3 fwd) {
 }
 
 float wrap180(float a) {
-  a = std::fmod(a, 360.0f);
+  if (!(a > -360.0f && a < 360.0f)) a = std::fmod(a, 360.0f);  // else fmod would keep it
   if (a > 180) a -= 360;
   if (a <= -180) a += 360;
   return a;
