@@ -116,3 +116,6 @@ class Component {
 };
 
 }  // namespace engine
+
+// The inline is_active_and_enabled reads the object: every user of a component gets both.
+#include "engine/core/game_object.h"

@@ -1,7 +1,5 @@
 #include "engine/ui/button.h"
 
-#include "engine/core/game_object.h"
-
 namespace engine {
 
 bool Button::click() {

@@ -34,10 +34,12 @@ void SmoothFollow::late_update() {
   Vec3 pos = tp - Quat::angle_axis(angle, Vec3::up()) * Vec3::forward() * distance;
   pos.y = h;
   self.set_position(pos);
-  // look_at leaves the rotation as it was when the target is where the camera is.
-  kept_angle_ = (tp - self.position()).length_sq() >= 1e-12f;
-  self.look_at(tp);
+  // Looking at the target (as look_at would, in fewer sums: only the view reads a camera's
+  // rotation); it stays as it was when the target is where the camera is.
+  const Vec3 d = tp - self.position();
+  kept_angle_ = d.length_sq() >= 1e-12f;
   if (kept_angle_) {
+    self.set_rotation(Quat::view_rotation(d));
     angle_ = angle;
     written_ = self.rotation();
   }

@@ -113,7 +113,8 @@ void VehicleCamera::late_update() {
   snapped_ = true;
   self.set_position(pos);
   Vec3 dir = look - pos;
-  if (dir.length_sq() > 1e-8f) self.set_rotation(Quat::look_rotation(dir, Vec3::up()));
+  // Only the view reads the camera's rotation: the cheaper look rotation will do.
+  if (dir.length_sq() > 1e-8f) self.set_rotation(Quat::view_rotation(dir));
 }
 
 STUNT_REGISTER_AS(VehicleCamera, "VehicleCamera") {
