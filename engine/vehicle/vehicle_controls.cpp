@@ -105,8 +105,7 @@ float VehicleControls::wheel_steer() {
 
 VehicleController* VehicleControls::player_car() {
   World& w = world();
-  if (kept_car_ && kept_lookup_ == w.lookup_epoch() && kept_live_ == w.live_epoch() &&
-      kept_components_ == kept_car_->game_object().components().size())
+  if (kept_car_ && kept_lookup_ == w.lookup_epoch() && kept_live_ == w.live_epoch())
     return kept_car_;
   kept_car_ = nullptr;
   GameObject* p = player_.find(w);
@@ -115,7 +114,6 @@ VehicleController* VehicleControls::player_car() {
   kept_car_ = vc;
   kept_lookup_ = w.lookup_epoch();
   kept_live_ = w.live_epoch();
-  kept_components_ = p->components().size();
   return vc;
 }
 

@@ -4,7 +4,6 @@
 // inputs. It also carries the in-game settings operations.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -77,13 +76,12 @@ class VehicleControls : public Component {
   bool key_nitro_ = false;  // the shift key holds the nitro button down
   float wheel_grab_angle_ = 0, wheel_grab_start_ = 0;
   // The player's car, as VehicleController::player finds it through the "Player" tag: the
-  // answer holds while no look-up answer changes, no component is freed and the tagged object
-  // gains no component.
+  // answer holds while no look-up answer changes and no component is freed (components are
+  // only ever added, behind the first controller found).
   VehicleController* player_car();
   TagFinder player_{"Player"};
   VehicleController* kept_car_ = nullptr;
   uint64_t kept_lookup_ = 0, kept_live_ = 0;
-  size_t kept_components_ = 0;
 };
 
 }  // namespace engine
