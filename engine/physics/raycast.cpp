@@ -2,6 +2,11 @@
 // convex casts now and then miss a large box, which a wheel must never do).
 #include <algorithm>
 #include <cmath>
+// Four-lane code where SSE is there; -DSTUNTDRIVE_NO_SSE builds the one-lane code instead
+// (which gives the same bits).
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
@@ -159,68 +164,6 @@ void set_up_ray(ExactRay& cb, Vec3 origin, Vec3 d, float max_distance, const Ray
   cb.m_lambda_max = max_distance;
 }
 
-// The leaves of a tree whose boxes meet vol, in the order the broad phase's ray test visits
-// them (depth first, second child first).
-void leaves_meeting(const btDbvtNode* root, const btDbvtVolume& vol,
-                    std::vector<const btDbvtNode*>& stack, std::vector<const btDbvtNode*>& out) {
-  if (!root || !Intersect(root->volume, vol)) return;
-  // Only nodes that meet vol are stacked; the stack holds at most the tree's depth plus one.
-  if (stack.size() < 64) stack.resize(64);
-  size_t top = 0;
-  stack[top++] = root;
-  while (top > 0) {
-    const btDbvtNode* n = stack[--top];
-    if (!n->isinternal()) {
-      out.push_back(n);
-      continue;
-    }
-    if (top + 2 > stack.size()) stack.resize(stack.size() * 2);
-    for (const btDbvtNode* c : n->childs)
-      if (Intersect(c->volume, vol)) stack[top++] = c;
-  }
-}
-
-// The rays over the leaves found for them, each as the broad phase's ray test would take it: a
-// leaf is looked at when the ray meets its box within the reach the ray had when the walk of the
-// leaf's tree began, and its shapes are cut in order. What does not depend on the ray (the
-// filter, each shape's placement and its inverse) is worked out once per leaf.
-void cast_over(ExactRay* rays, const bool* live, size_t n, const std::vector<const btDbvtNode*>& leaves,
-               std::vector<RayPart>& parts) {
-  btScalar reach[8];
-  for (size_t i = 0; i < n; ++i) reach[i] = rays[i].m_lambda_max;
-  for (const btDbvtNode* leaf : leaves) {
-    auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-    if (!rays[0].wanted(proxy)) continue;
-    const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
-    parts.clear();
-    for (size_t i = 0; i < n; ++i) {
-      ExactRay& cb = rays[i];
-      btScalar tmin = 1;
-      if (!live[i] ||
-          !btRayAabb2(cb.from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, reach[i]))
-        continue;
-      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (parts.empty()) {
-        const btCollisionShape* shape = o->getCollisionShape();
-        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-          auto* comp = static_cast<const btCompoundShape*>(shape);
-          for (int c = 0; c < comp->getNumChildShapes(); ++c) {
-            const btTransform xf = o->getWorldTransform() * comp->getChildTransform(c);
-            parts.push_back(RayPart{comp->getChildShape(c), c, xf, xf.inverse()});
-          }
-        } else {
-          parts.push_back(RayPart{shape, -1, o->getWorldTransform(), o->getWorldTransform().inverse()});
-        }
-      }
-      for (const RayPart& part : parts) {
-        RayHitLocal h;
-        if (ray_shape(part.shape, part.xf, part.inv, cb.from, cb.dir, cb.m_lambda_max, h))
-          cb.take(o, part.child, h);
-      }
-    }
-  }
-}
-
 bool take_hit(PhysicsWorld::Impl& impl, const ExactRay& cb, RaycastHit& hit) {
   if (!cb.best) return false;
   hit.distance = float(cb.best_hit.t);
@@ -233,6 +176,277 @@ bool take_hit(PhysicsWorld::Impl& impl, const ExactRay& cb, RaycastHit& hit) {
   return true;
 }
 
+// Rays cast together: up to four, one direction. Each keeps what ExactRay keeps, with the
+// normal of its nearest hit in the cut shape's own axes: it is turned to world axes once, for
+// the hit that stays, as ray_shape would have turned it.
+constexpr size_t kGroup = 4;
+
+struct GroupRay {
+  btVector3 from;
+  btScalar lambda;  // the reach now: the distance of the nearest hit so far
+  const btCollisionObject* best;
+  int best_child;
+  btVector3 best_normal;  // local to best_basis
+  btMatrix3x3 best_basis;
+};
+
+struct RayGroup {
+  GroupRay rays[kGroup];
+  size_t n = 0;     // rays in the group
+  unsigned live = 0;  // bit i: ray i has a finite origin
+  // The origins lane by lane (0 past n), and each ray's reach when the walk of the current tree
+  // began.
+  alignas(16) float fx[kGroup], fy[kGroup], fz[kGroup], reach[kGroup];
+  btVector3 dir;
+  btVector3 dir_inverse;
+  unsigned signs[3];
+  int mask;
+  int ignore_id;
+  bool hit_triggers;
+
+  bool wanted(const btBroadphaseProxy* proxy) const {
+    if (!(proxy->m_collisionFilterGroup & mask)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (ignore_id != 0 && o->getUserIndex2() == ignore_id) return false;
+    if (!hit_triggers && is_trigger_object(o)) return false;
+    return true;
+  }
+};
+
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
+// ray_box for the four rays of a group at once (lane i: ray i), each lane doing exactly the
+// arithmetic ray_box does for its ray, in the same order; the lanes' results are taken as
+// cut_part's loop takes them.
+void cut_box4(RayGroup& g, unsigned rays, const btCollisionObject* o, int child, const btVector3& h,
+              const btVector3& d, const bool flat[3], const btScalar inv_d[3],
+              const btTransform& xf, const btTransform& inv) {
+  alignas(16) float lam[kGroup];
+  for (size_t i = 0; i < kGroup; ++i) lam[i] = i < g.n ? g.rays[i].lambda : 0;
+  const __m128 x = _mm_load_ps(g.fx), y = _mm_load_ps(g.fy), z = _mm_load_ps(g.fz);
+  // The origins in the shape's axes: ((x * r.x + y * r.y) + z * r.z) + origin, row by row, as
+  // btTransform's product works it out.
+  __m128 ol[3];
+  for (int k = 0; k < 3; ++k) {
+    const btVector3& row = inv.getBasis()[k];
+    ol[k] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(row.x())),
+                                             _mm_mul_ps(y, _mm_set1_ps(row.y()))),
+                                  _mm_mul_ps(z, _mm_set1_ps(row.z()))),
+                       _mm_set1_ps(inv.getOrigin()[k]));
+  }
+  auto pick = [](__m128 mask, __m128 if_set, __m128 if_not) {
+    return _mm_or_ps(_mm_and_ps(mask, if_set), _mm_andnot_ps(mask, if_not));
+  };
+  __m128 t0 = _mm_setzero_ps(), t1 = _mm_load_ps(lam);
+  __m128 axis = _mm_set1_ps(-1), sign = _mm_setzero_ps(), miss = _mm_setzero_ps();
+  for (int k = 0; k < 3; ++k) {
+    const __m128 hk = _mm_set1_ps(h[k]), neg_hk = _mm_set1_ps(-h[k]);
+    if (flat[k]) {
+      miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(ol[k], neg_hk), _mm_cmpgt_ps(ol[k], hk)));
+      continue;
+    }
+    const __m128 ik = _mm_set1_ps(inv_d[k]);
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(neg_hk, ol[k]), ik);
+    const __m128 b = _mm_mul_ps(_mm_sub_ps(hk, ol[k]), ik);
+    const __m128 swapped = _mm_cmpgt_ps(a, b);
+    const __m128 near = pick(swapped, b, a), far = pick(swapped, a, b);
+    const __m128 s = pick(swapped, _mm_set1_ps(1), _mm_set1_ps(-1));
+    const __m128 later = _mm_cmpgt_ps(near, t0);
+    t0 = pick(later, near, t0);
+    axis = pick(later, _mm_set1_ps(float(k)), axis);
+    sign = pick(later, s, sign);
+    t1 = pick(_mm_cmplt_ps(far, t1), far, t1);
+    miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
+  }
+  alignas(16) float t_at[kGroup], axis_at[kGroup], sign_at[kGroup];
+  _mm_store_ps(t_at, t0);
+  _mm_store_ps(axis_at, axis);
+  _mm_store_ps(sign_at, sign);
+  const int missed = _mm_movemask_ps(miss);
+  for (size_t i = 0; i < g.n; ++i) {
+    if (!(rays >> i & 1) || (missed >> i & 1)) continue;
+    GroupRay& r = g.rays[i];
+    if (r.best && t_at[i] >= r.lambda) continue;
+    btVector3 n(0, 0, 0);
+    const int ax = int(axis_at[i]);
+    if (ax >= 0) n[ax] = sign_at[i];
+    else n = -d;  // started inside
+    r.best = o;
+    r.best_child = child;
+    r.best_normal = n;
+    r.best_basis = xf.getBasis();
+    r.lambda = t_at[i];
+  }
+}
+#endif
+
+// Cut one shape (placed at xf, inverse inv) with every ray of the group whose bit is in rays;
+// the direction in the shape's axes and the slabs' factors are worked out once for all of them,
+// each exactly as ray_box and ray_hull work them out.
+void cut_part(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
+              const btCollisionShape* shape, const btTransform& xf, const btTransform& inv) {
+  const int type = shape->getShapeType();
+  const btVector3 d = inv.getBasis() * g.dir;
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    bool flat[3];
+    btScalar inv_d[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      flat[k] = std::fabs(d[k]) < 1e-12f;
+      if (!flat[k]) inv_d[k] = 1 / d[k];
+    }
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
+    cut_box4(g, rays, o, child, h, d, flat, inv_d, xf, inv);
+#else
+    for (size_t i = 0; i < g.n; ++i) {
+      if (!(rays >> i & 1)) continue;
+      GroupRay& r = g.rays[i];
+      const btVector3 ol = inv * r.from;
+      btScalar t0 = 0, t1 = r.lambda;
+      int axis = -1;
+      btScalar sign = 0;
+      bool hit = true;
+      for (int k = 0; k < 3 && hit; ++k) {
+        if (flat[k]) {
+          if (ol[k] < -h[k] || ol[k] > h[k]) hit = false;
+          continue;
+        }
+        btScalar a = (-h[k] - ol[k]) * inv_d[k], b = (h[k] - ol[k]) * inv_d[k];
+        btScalar s = -1;
+        if (a > b) {
+          std::swap(a, b);
+          s = 1;
+        }
+        if (a > t0) {
+          t0 = a;
+          axis = k;
+          sign = s;
+        }
+        if (b < t1) t1 = b;
+        if (t0 > t1) hit = false;
+      }
+      if (!hit || (r.best && t0 >= r.lambda)) continue;
+      btVector3 n(0, 0, 0);
+      if (axis >= 0) n[axis] = sign;
+      else n = -d;  // started inside
+      r.best = o;
+      r.best_child = child;
+      r.best_normal = n;
+      r.best_basis = xf.getBasis();
+      r.lambda = t0;
+    }
+#endif
+  } else if (type == CONVEX_HULL_SHAPE_PROXYTYPE) {
+    const btConvexPolyhedron* poly = static_cast<const btConvexHullShape*>(shape)->getConvexPolyhedron();
+    if (!poly) return;
+    for (size_t i = 0; i < g.n; ++i) {
+      if (!(rays >> i & 1)) continue;
+      GroupRay& r = g.rays[i];
+      RayHitLocal h;
+      if (!ray_hull(inv * r.from, d, *poly, r.lambda, h) || (r.best && h.t >= r.lambda)) continue;
+      r.best = o;
+      r.best_child = child;
+      r.best_normal = h.normal;
+      r.best_basis = xf.getBasis();
+      r.lambda = h.t;
+    }
+  }
+}
+
+// One leaf the walk reached: the rays that meet its box within the reach they had when the walk
+// of its tree began cut its shapes in order (the broad phase's ray test takes a leaf so).
+void cut_leaf(RayGroup& g, const btDbvtNode* leaf) {
+  auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+  if (!g.wanted(proxy)) return;
+  const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
+  // btRayAabb2 for the four rays at once: the same arithmetic lane by lane.
+  auto pick = [](__m128 mask, __m128 if_set, __m128 if_not) {
+    return _mm_or_ps(_mm_and_ps(mask, if_set), _mm_andnot_ps(mask, if_not));
+  };
+  const __m128 from[3] = {_mm_load_ps(g.fx), _mm_load_ps(g.fy), _mm_load_ps(g.fz)};
+  __m128 tmin = _mm_setzero_ps(), tmax = _mm_setzero_ps(), miss = _mm_setzero_ps();
+  for (int k = 0; k < 3; ++k) {
+    const __m128 inv_k = _mm_set1_ps(g.dir_inverse[k]);
+    const __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(bounds[g.signs[k]][k]), from[k]), inv_k);
+    const __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(bounds[1 - g.signs[k]][k]), from[k]), inv_k);
+    if (k == 0) {
+      tmin = lo;
+      tmax = hi;
+      continue;
+    }
+    miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmpgt_ps(tmin, hi), _mm_cmpgt_ps(lo, tmax)));
+    tmin = pick(_mm_cmpgt_ps(lo, tmin), lo, tmin);
+    tmax = pick(_mm_cmplt_ps(hi, tmax), hi, tmax);
+  }
+  const __m128 meet = _mm_andnot_ps(miss, _mm_and_ps(_mm_cmplt_ps(tmin, _mm_load_ps(g.reach)),
+                                                      _mm_cmpgt_ps(tmax, _mm_setzero_ps())));
+  const unsigned rays = unsigned(_mm_movemask_ps(meet)) & g.live;
+#else
+  unsigned rays = 0;
+  for (size_t i = 0; i < g.n; ++i) {
+    if (!(g.live >> i & 1)) continue;
+    btScalar tmin = 1;
+    if (btRayAabb2(g.rays[i].from, g.dir_inverse, g.signs, bounds, tmin, 0, g.reach[i]))
+      rays |= 1u << i;
+  }
+#endif
+  if (!rays) return;
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+    auto* comp = static_cast<const btCompoundShape*>(shape);
+    for (int c = 0; c < comp->getNumChildShapes(); ++c) {
+      const btTransform xf = o->getWorldTransform() * comp->getChildTransform(c);
+      cut_part(g, rays, o, c, comp->getChildShape(c), xf, xf.inverse());
+    }
+  } else {
+    const btTransform& xf = o->getWorldTransform();
+    cut_part(g, rays, o, -1, shape, xf, xf.inverse());
+  }
+}
+
+// Whether two boxes meet, as Bullet's Intersect has it (on every axis each box's lower bound at
+// or below the other's upper bound; a NaN meets nothing): on SSE the three axes at once, the
+// fourth lane (padding) left out.
+inline bool meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
+  const __m128 lo = _mm_cmple_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats));
+  const __m128 hi = _mm_cmple_ps(_mm_loadu_ps(b.Mins().m_floats), _mm_loadu_ps(a.Maxs().m_floats));
+  return (_mm_movemask_ps(_mm_and_ps(lo, hi)) & 7) == 7;
+#else
+  return Intersect(a, b);
+#endif
+}
+
+// Walk a tree depth first (second child first, as the broad phase's ray test does), through the
+// nodes whose boxes meet vol, cutting each leaf reached.
+void walk(RayGroup& g, const btDbvtNode* root, const btDbvtVolume& vol,
+          std::vector<const btDbvtNode*>& stack) {
+  if (!root || !meets(root->volume, vol)) return;
+  for (size_t i = 0; i < kGroup; ++i) g.reach[i] = i < g.n ? g.rays[i].lambda : 0;
+  // Only nodes that meet vol are stacked; the stack holds at most the tree's depth plus one.
+  if (stack.size() < 64) stack.resize(64);
+  const btDbvtNode** st = stack.data();
+  size_t top = 0, cap = stack.size();
+  st[top++] = root;
+  while (top > 0) {
+    const btDbvtNode* n = st[--top];
+    if (!n->isinternal()) {
+      cut_leaf(g, n);
+      continue;
+    }
+    if (top + 2 > cap) {
+      stack.resize(cap * 2);
+      st = stack.data();
+      cap = stack.size();
+    }
+    const btDbvtNode* c0 = n->childs[0];
+    const btDbvtNode* c1 = n->childs[1];
+    if (meets(c0->volume, vol)) st[top++] = c0;
+    if (meets(c1->volume, vol)) st[top++] = c1;
+  }
+}
+
 }  // namespace
 
 void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_distance,
@@ -242,52 +456,67 @@ void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_d
   if (n == 0 || d.length_sq() == 0 || !(max_distance > 0) || !std::isfinite(max_distance)) return;
   if (impl_->structure_dirty && !impl_->in_step) impl_->sync();
   // One box around every ray, a little larger than their ends (the ray test's own rounding
-  // never reaches past it), then each ray over the leaves inside it.
-  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  // never reaches past it), then each group of rays over the trees' leaves inside it.
+  const Vec3 reach = d * max_distance;
+  Vec3 lo{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT}, hi = -lo;
   bool any = false;
   for (size_t i = 0; i < n; ++i) {
-    const Vec3& o = origins[i];
+    const Vec3 o = origins[i];
     if (!std::isfinite(o.x + o.y + o.z)) continue;
-    const btVector3 a = to_bt(o), b = a + to_bt(d) * max_distance;
-    lo.setMin(a);
-    lo.setMin(b);
-    hi.setMax(a);
-    hi.setMax(b);
+    const Vec3 e = o + reach;
+    lo = {std::min(lo.x, std::min(o.x, e.x)), std::min(lo.y, std::min(o.y, e.y)),
+          std::min(lo.z, std::min(o.z, e.z))};
+    hi = {std::max(hi.x, std::max(o.x, e.x)), std::max(hi.y, std::max(o.y, e.y)),
+          std::max(hi.z, std::max(o.z, e.z))};
     any = true;
   }
   if (!any) return;
-  const int ignore_id =
-      filter.ignore_body && filter.ignore_body->state_ ? filter.ignore_body->state_->id : 0;
-  const btVector3 pad(0.01f, 0.01f, 0.01f);
-  const btDbvtVolume vol = btDbvtVolume::FromMM(lo - pad, hi + pad);
+  constexpr float kPad = 0.01f;
+  const btDbvtVolume vol = btDbvtVolume::FromMM(btVector3(lo.x - kPad, lo.y - kPad, lo.z - kPad),
+                                                btVector3(hi.x + kPad, hi.y + kPad, hi.z + kPad));
+  const btVector3 bd = to_bt(d);
   auto* broadphase = static_cast<btDbvtBroadphase*>(impl_->dw().getBroadphase());
-  std::vector<const btDbvtNode*>& stack = impl_->ray_stack;
-  std::vector<const btDbvtNode*>* leaves = impl_->ray_leaves;
-  for (int set = 0; set < 2; ++set) {
-    leaves[set].clear();
-    leaves_meeting(broadphase->m_sets[set].m_root, vol, stack, leaves[set]);
+  RayGroup g;
+  g.dir = bd;
+  for (int k = 0; k < 3; ++k) {
+    g.dir_inverse[k] = bd[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / bd[k];
+    g.signs[k] = g.dir_inverse[k] < 0;
   }
-  // In groups of up to four rays (a car's wheels).
-  constexpr size_t kGroup = 4;
+  g.mask = filter.hit_triggers ? -1 : ~(bullet::kTrigger | bullet::kBodyTrigger);
+  g.ignore_id = filter.ignore_body && filter.ignore_body->state_ ? filter.ignore_body->state_->id : 0;
+  g.hit_triggers = filter.hit_triggers;
   for (size_t first = 0; first < n; first += kGroup) {
-    const size_t m = std::min(kGroup, n - first);
-    ExactRay rays[kGroup];
-    bool live[kGroup];
-    for (size_t i = 0; i < m; ++i) {
+    g.n = std::min(kGroup, n - first);
+    g.live = 0;
+    for (size_t i = 0; i < g.n; ++i) {
       const Vec3& o = origins[first + i];
-      live[i] = std::isfinite(o.x + o.y + o.z);
-      if (i == 0) {
-        set_up_ray(rays[0], live[0] ? o : Vec3{}, d, max_distance, filter, ignore_id);
-        continue;
-      }
-      // The same direction as the first, which is not cast yet: only the origin differs.
-      rays[i] = rays[0];
-      rays[i].from = live[i] ? to_bt(o) : btVector3(0, 0, 0);
+      GroupRay& r = g.rays[i];
+      const bool live = std::isfinite(o.x + o.y + o.z);
+      if (live) g.live |= 1u << i;
+      r.from = live ? to_bt(o) : btVector3(0, 0, 0);
+      g.fx[i] = r.from.x();
+      g.fy[i] = r.from.y();
+      g.fz[i] = r.from.z();
+      r.lambda = max_distance;
+      r.best = nullptr;
+      r.best_child = -1;
     }
-    cast_over(rays, live, m, leaves[0], impl_->ray_parts);
-    cast_over(rays, live, m, leaves[1], impl_->ray_parts);
-    for (size_t i = 0; i < m; ++i)
-      if (live[i]) found[first + i] = take_hit(*impl_, rays[i], hits[first + i]);
+    for (size_t i = g.n; i < kGroup; ++i) g.fx[i] = g.fy[i] = g.fz[i] = 0;
+    walk(g, broadphase->m_sets[0].m_root, vol, impl_->ray_stack);
+    walk(g, broadphase->m_sets[1].m_root, vol, impl_->ray_stack);
+    for (size_t i = 0; i < g.n; ++i) {
+      const GroupRay& r = g.rays[i];
+      if (!r.best) continue;
+      RaycastHit& hit = hits[first + i];
+      hit.distance = float(r.lambda);
+      hit.point = from_bt(r.from + g.dir * r.lambda);
+      hit.normal = from_bt((r.best_basis * r.best_normal).normalized());
+      hit.collider = impl_->collider_of(r.best, r.best_child);
+      hit.body = nullptr;
+      if (r.best->getUserIndex() == kUserBody)
+        hit.body = static_cast<BodyState*>(r.best->getUserPointer())->body;
+      found[first + i] = true;
+    }
   }
 }
 

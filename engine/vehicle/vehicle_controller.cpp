@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/vehicle/lanes.h"
 #include "engine/vehicle/vehicle_button.h"
 
 namespace engine {
@@ -34,6 +35,17 @@ VehicleController* last_enabled = nullptr;
 bool held(float v) { return !std::isnan(v); }
 
 Vec3 project_on_plane(Vec3 v, Vec3 n) { return v - n * dot(v, n); }
+
+// pos + rot * local_position for the four wheels, side by side (Quat's rotation, the same
+// operations in the same order).
+lanes::V4 place_four(Vec3 pos, Quat rot, const WheelInfo* wheels) {
+  using namespace lanes;
+  const V4 v = V4::of(wheels[0].local_position, wheels[1].local_position,
+                      wheels[2].local_position, wheels[3].local_position);
+  const V4 u = V4::all({rot.x, rot.y, rot.z});
+  const V4 t = cross(u, v) * F4::all(2.0f);
+  return V4::all(pos) + (v + t * F4::all(rot.w) + cross(u, t));
+}
 
 // Nitro buttons (buttons with the nitro setting) of the world.
 std::vector<VehicleButton*> nitro_buttons(World& w) {
@@ -178,9 +190,13 @@ void VehicleController::release_inputs() {
 }
 
 void VehicleController::apply_held_inputs() {
-  float* inputs[6] = {&throttle, &brake, &handbrake, &clutch, &steer, &boost};
-  for (int i = 0; i < 6; ++i)
-    if (held(held_[i])) *inputs[i] = held_[i];
+  // In kInputNames' order; runs every frame and every physics step.
+  if (held(held_[0])) throttle = held_[0];
+  if (held(held_[1])) brake = held_[1];
+  if (held(held_[2])) handbrake = held_[2];
+  if (held(held_[3])) clutch = held_[3];
+  if (held(held_[4])) steer = held_[4];
+  if (held(held_[5])) boost = held_[5];
 }
 
 void VehicleController::apply_finish_stop() {
@@ -209,7 +225,6 @@ void VehicleController::simulate(float dt) {
 void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   if (!body_) body_ = get_component<RigidBody>();
   if (!is_active_and_enabled() || !body_ || !body_->simulated() || dt <= 0) return;
-  PhysicsWorld* pw = &physics;
   if (finish_stop) apply_finish_stop();
   else apply_held_inputs();
 
@@ -229,13 +244,37 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   Vec3 pos = o.position();
   Vec3 up = rot * Vec3::up();
   Vec3 fwd = rot * Vec3::forward();
-  Vec3 right = rot * Vec3::right();
+  // The body's velocities and centre of mass, read once: the forces below are queued for the
+  // step, so none of them changes before it.
   Vec3 vel = body_->velocity();
+  const Vec3 spin = body_->angular_velocity();
+  const Vec3 com = body_->world_center_of_mass();
+  // A point fixed to the body moves at vel + cross(spin, point - com), as the body gives it; a
+  // held-still body's points do not move.
+  const bool still = body_->kinematic;
+  // The wheels' forces go to the body one by one, in their order; their turning moments are
+  // summed here in that order and handed over once (no other code turns the car in the step).
+  Vec3 torque{}, torque_impulse{};
+  bool any_torque = false, any_torque_impulse = false;
+  auto finite = [](Vec3 v) { return std::isfinite(v.x + v.y + v.z); };
+  auto push_turning = [&](Vec3 force, Vec3 t, ForceMode mode) {
+    body_->add_force(force, mode);
+    if (!finite(t)) return;
+    if (mode == ForceMode::Impulse) {
+      torque_impulse += t;
+      any_torque_impulse = true;
+    } else {
+      torque += t;
+      any_torque = true;
+    }
+  };
+  auto push = [&](Vec3 force, Vec3 at, ForceMode mode) {
+    push_turning(force, cross(at - com, force), mode);
+  };
   float v_fwd = dot(vel, fwd);
   float top = std::max(top_speed, 1.0f) / kKmh;
   float m = std::max(body_->mass, 0.001f);
   float wheel_mass = m * 0.25f;
-  Vec3 com = body_->world_center_of_mass();
 
   // Gears: a held brake at a standstill selects reverse, a held throttle selects forward.
   // The pedal must be held at a standstill for a moment, so a full stop stays a stop.
@@ -282,86 +321,125 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   float c = 2.0f * clamp01(damping_ratio) * std::sqrt(k * wheel_mass);
   float ray_length = suspension_distance + wheel_radius;
   RaycastFilter filter{body_, false};
-  float loads[4] = {0, 0, 0, 0};
+  // The four wheels side by side (a wheel in the air works out a value nothing takes).
+  using lanes::F4;
+  using lanes::V4;
+  const F4 zero = F4::all(0);
+  const V4 com4 = V4::all(com), up4 = V4::all(up);
+  const V4 mounts4 = place_four(pos, rot, wheels_);
   Vec3 mounts[4];
-  for (int i = 0; i < 4; ++i) mounts[i] = pos + rot * wheels_[i].local_position;
+  mounts4.store(mounts);
   RaycastHit hits[4];
   bool found[4];
-  pw->raycasts(mounts, 4, -up, ray_length, hits, found, filter);
+  physics.raycasts(mounts, 4, -up, ray_length, hits, found, filter);
+  const F4 travel = lanes::max_of(
+      F4::of(hits[0].distance, hits[1].distance, hits[2].distance, hits[3].distance) -
+          F4::all(wheel_radius),
+      zero);
+  F4 squeeze = F4::all(1.0f) - travel / F4::all(std::max(suspension_distance, 0.01f));
+  squeeze = lanes::select(squeeze < zero, zero,
+                          lanes::select(squeeze > F4::all(1.0f), F4::all(1.0f), squeeze));  // clamp01
+  const F4 x = F4::all(suspension_distance) - travel;
+  const V4 mount_velocity =
+      still ? V4::all(Vec3{}) : V4::all(vel) + lanes::cross(V4::all(spin), mounts4 - com4);
+  const F4 v_up = lanes::dot(mount_velocity, up4);
+  const F4 f = lanes::max_of(F4::all(k) * x - F4::all(c) * v_up, zero);
+  const V4 spring = up4 * f;
+  Vec3 spring_force[4], spring_turn[4];
+  spring.store(spring_force);
+  lanes::cross(mounts4 - com4, spring).store(spring_turn);
+  float squeeze_at[4], v_up_at[4], loads[4];
+  lanes::store(squeeze, squeeze_at);
+  lanes::store(v_up, v_up_at);
+  lanes::store(f, loads);
+  int on_ground = 0;
   for (int i = 0; i < 4; ++i) {
     WheelInfo& w = wheels_[i];
-    const Vec3& mount = mounts[i];
     const RaycastHit& hit = hits[i];
     w.grounded = found[i];
     if (!w.grounded) {
       w.compression = 0;
+      loads[i] = 0;
       continue;
     }
+    ++on_ground;
     w.contact_point = hit.point;
     w.contact_normal = hit.normal;
-    float travel = std::max(hit.distance - wheel_radius, 0.0f);
-    w.compression = clamp01(1.0f - travel / std::max(suspension_distance, 0.01f));
-    float x = suspension_distance - travel;
-    float v_up = dot(body_->point_velocity(mount), up);
-    float f = std::max(k * x - c * v_up, 0.0f);
-    body_->add_force_at_position(up * f, mount, ForceMode::Force);
-    if (hit.distance < wheel_radius && v_up < 0) {
+    w.compression = squeeze_at[i];
+    push_turning(spring_force[i], spring_turn[i], ForceMode::Force);
+    if (hit.distance < wheel_radius && v_up_at[i] < 0) {
       // Bottomed out: the bump stop takes the rest of the fall at this corner.
-      body_->add_force_at_position(up * (-v_up * wheel_mass), mount, ForceMode::Impulse);
-      f += -v_up * wheel_mass / dt;
+      push(up * (-v_up_at[i] * wheel_mass), mounts[i], ForceMode::Impulse);
+      loads[i] += -v_up_at[i] * wheel_mass / dt;
     }
-    loads[i] = f;
   }
   grounded_fl = wheels_[0].grounded;
   grounded_fr = wheels_[1].grounded;
   grounded_rl = wheels_[2].grounded;
   grounded_rr = wheels_[3].grounded;
-  int on_ground = grounded_count();
 
-  // Tyres: drive, brakes and sideways grip at each grounded wheel, within its friction circle.
-  Vec3 steered{};  // the front wheels' heading, worked out for the first of them on the ground
-  bool steered_known = false;
+  // Tyres: drive, brakes and sideways grip at each grounded wheel, within its friction circle
+  // (what is the same for every wheel of an axle worked out once).
+  const bool front_down = wheels_[0].grounded || wheels_[1].grounded;
+  const Vec3 steered = front_down ? Quat::angle_axis(steer_deg, up) * fwd : Vec3{};
+  const lanes::M4 front = F4::of(1, 1, 0, 0) > zero;  // lanes 0 and 1
+  const V4 n = V4::of(wheels_[0].contact_normal, wheels_[1].contact_normal,
+                      wheels_[2].contact_normal, wheels_[3].contact_normal);
+  const V4 contact = V4::of(wheels_[0].contact_point, wheels_[1].contact_point,
+                            wheels_[2].contact_point, wheels_[3].contact_point);
+  const V4 heading = lanes::select(front, V4::all(steered), V4::all(fwd));
+  const V4 wf = lanes::normalized(heading - n * lanes::dot(heading, n));
+  const V4 ws = lanes::cross(n, wf);
+  const V4 vp = still ? V4::all(Vec3{}) : V4::all(vel) + lanes::cross(V4::all(spin), contact - com4);
+  const F4 v_long = lanes::dot(vp, wf);
+  const F4 v_lat = lanes::dot(vp, ws);
+  const float grip_front = std::max(grip, 0.0f) * 1.0f;
+  const float grip_rear =
+      std::max(grip, 0.0f) * (in_hand > 0 ? lerpf(1, rear_grip_handbrake, in_hand) : 1.0f);
+  float decel_front = brake_deceleration * pedal_brake + 0.0f;
+  float decel_rear = brake_deceleration * pedal_brake + handbrake_deceleration * 2 * in_hand;
+  if (pedal_drive <= 0 && pedal_brake <= 0) {
+    decel_front += rolling_resistance;
+    decel_rear += rolling_resistance;
+  }
+  const F4 wm = F4::all(wheel_mass), step = F4::all(dt);
+  const F4 f_max = lanes::select(front, F4::all(grip_front), F4::all(grip_rear)) *
+                   lanes::max_of(F4::of(loads[0], loads[1], loads[2], loads[3]), zero);
+  const F4 stop_long = lanes::abs_of(v_long) * wm / step;  // force that stops this corner
+  const F4 f_brake = lanes::min_of(
+      lanes::select(front, F4::all(decel_front * wheel_mass), F4::all(decel_rear * wheel_mass)),
+      stop_long);
+  F4 f_long = F4::all(engine * m * 0.25f * static_cast<float>(direction)) -
+              lanes::select(v_long > zero, F4::all(1.0f), F4::all(-1.0f)) * f_brake;
+  F4 f_lat = -v_lat * wm / step * F4::all(kLateralCatch);
+  const F4 total = lanes::sqrt_of(f_long * f_long + f_lat * f_lat);
+  const lanes::M4 over = total > f_max && total > zero;
+  f_long = lanes::select(over, f_long * (f_max / total), f_long);
+  f_lat = lanes::select(over, f_lat * (f_max / total), f_lat);
+  // Tyre forces act at the height of the centre of mass: they steer and slow the car
+  // without rolling or pitching it.
+  const V4 at = contact + up4 * lanes::dot(com4 - contact, up4);
+  const V4 tyre = wf * f_long + ws * f_lat;
+  Vec3 tyre_force[4], tyre_turn[4];
+  tyre.store(tyre_force);
+  lanes::cross(at - com4, tyre).store(tyre_turn);
+  float v_long_at[4];
+  lanes::store(v_long, v_long_at);
   for (int i = 0; i < 4; ++i) {
     WheelInfo& w = wheels_[i];
-    bool front = i < 2;
+    const bool on_front = i < 2;
     if (!w.grounded) {
-      w.spin_angle += v_fwd / wheel_radius * dt * kRadToDeg * (1.0f - in_hand * (front ? 0 : 1));
+      w.spin_angle += v_fwd / wheel_radius * dt * kRadToDeg * (1.0f - in_hand * (on_front ? 0 : 1));
       continue;
     }
-    Vec3 n = w.contact_normal;
-    if (front && !steered_known) {
-      steered = Quat::angle_axis(steer_deg, up) * fwd;
-      steered_known = true;
-    }
-    Vec3 heading = front ? steered : fwd;
-    Vec3 wf = project_on_plane(heading, n).normalized();
-    Vec3 ws = cross(n, wf);
-    Vec3 vp = body_->point_velocity(w.contact_point);
-    float v_long = dot(vp, wf);
-    float v_lat = dot(vp, ws);
-    w.spin_angle += v_long / wheel_radius * dt * kRadToDeg * (front || in_hand < 0.5f ? 1.0f : 0.0f);
-
-    float grip_here = std::max(grip, 0.0f) * (!front && in_hand > 0 ? lerpf(1, rear_grip_handbrake, in_hand) : 1);
-    float f_max = grip_here * std::max(loads[i], 0.0f);
-    float stop_long = std::fabs(v_long) * wheel_mass / dt;  // force that stops this corner
-    float f_long = engine * m * 0.25f * static_cast<float>(direction);
-    float decel = brake_deceleration * pedal_brake + (front ? 0 : handbrake_deceleration * 2 * in_hand);
-    if (pedal_drive <= 0 && pedal_brake <= 0) decel += rolling_resistance;
-    float f_brake = std::min(decel * wheel_mass, stop_long);
-    f_long -= (v_long > 0 ? 1.0f : -1.0f) * f_brake;
-    float f_lat = -v_lat * wheel_mass / dt * kLateralCatch;
-    float total = std::sqrt(f_long * f_long + f_lat * f_lat);
-    if (total > f_max && total > 0) {
-      f_long *= f_max / total;
-      f_lat *= f_max / total;
-    }
-    // Tyre forces act at the height of the centre of mass: they steer and slow the car
-    // without rolling or pitching it.
-    Vec3 at = w.contact_point + up * dot(com - w.contact_point, up);
-    body_->add_force_at_position(wf * f_long + ws * f_lat, at, ForceMode::Force);
+    w.spin_angle +=
+        v_long_at[i] / wheel_radius * dt * kRadToDeg * (on_front || in_hand < 0.5f ? 1.0f : 0.0f);
+    push_turning(tyre_force[i], tyre_turn[i], ForceMode::Force);
   }
+  if (any_torque) body_->add_torque(torque, ForceMode::Force);
+  if (any_torque_impulse) body_->add_torque(torque_impulse, ForceMode::Impulse);
 
-  Vec3 w_body = body_->angular_velocity();
+  Vec3 w_body = spin;
   if (on_ground == 4 && anti_roll > 0) {
     // Roll that the springs let through is damped on the ground.
     float roll = dot(w_body, fwd);
@@ -373,7 +451,7 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
     float spd = vel.length();
     if (air_pitch_align > 0 && spd > 5) {
       Vec3 dir = vel / spd;
-      Vec3 side = right;
+      Vec3 side = rot * Vec3::right();
       Vec3 fwd_in_plane = project_on_plane(fwd, side).normalized();
       Vec3 dir_in_plane = project_on_plane(dir, side).normalized();
       float err = std::asin(clampf(dot(cross(fwd_in_plane, dir_in_plane), side), -1, 1));
@@ -384,7 +462,6 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
     body_->set_angular_velocity(w_body);
   }
 
-  vel = body_->velocity();
   speed = vel.length() * kKmh;
 }
 
