@@ -70,11 +70,12 @@ void VehicleCamera::update() {
       since_drag_ = 0;
     } else {
       since_drag_ += dt;
-      if (orbit_return_speed > 0 && since_drag_ > orbit_return_delay)
+      // (Already behind the car, the most frames, there is nothing to return.)
+      if (orbit_return_speed > 0 && since_drag_ > orbit_return_delay && orbit_yaw != 0)
         orbit_yaw = move_towards_angle(orbit_yaw, 0, orbit_return_speed * dt);
     }
   }
-  orbit_yaw = wrap180(orbit_yaw);
+  if (orbit_yaw != 0) orbit_yaw = wrap180(orbit_yaw);
 }
 
 void VehicleCamera::late_update() {
