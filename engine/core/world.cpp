@@ -161,7 +161,6 @@ void World::rebuild_order() {
     // A pass under way goes on after the entry it is calling, wherever that now stands.
     if (current) l->pos = static_cast<size_t>(std::find(l->items.begin(), l->items.end(), current) -
                                               l->items.begin());
-    ++l->changes;
   }
 }
 
@@ -198,7 +197,6 @@ void World::list_insert(HookList& l, Component& c) {
   });
   size_t index = static_cast<size_t>(at - l.items.begin());
   l.items.insert(at, &c);
-  ++l.changes;
   // Entered before the entry being called: the pass has already gone past its place.
   if (l.walking && index <= l.pos) ++l.pos;
 }
@@ -233,7 +231,6 @@ void World::compact_lists() {
       }
     }
     l->items.resize(kept);
-    ++l->changes;
     if (moved_pos) l->pos = pos;
   }
   lists_dirty_ = false;
@@ -246,22 +243,9 @@ void World::run_pass(HookList& l) {
   l.walking = true;
   // A listed component without this hook runs the base class's empty one, which leaves the
   // list (Component::leave_hook); calling it again before the compaction does nothing.
-  // The list is read through a kept pointer and length until a call changes it; then the pass
-  // goes on after the entry it called, wherever that now stands (l.pos, kept by the change).
-  Component* const* items = l.items.data();
-  size_t n = l.items.size();
-  uint32_t seen = l.changes;
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = items[i];
-    if (!c->live_enabled_ || c->destroyed_) continue;
-    l.pos = i;
-    (c->*Hook)();
-    if (l.changes != seen) {
-      seen = l.changes;
-      items = l.items.data();
-      n = l.items.size();
-      i = l.pos;  // may wrap below 0 (see compact_lists); the ++ brings it back
-    }
+  for (l.pos = 0; l.pos < l.items.size(); ++l.pos) {
+    Component* c = l.items[l.pos];
+    if (c->live_enabled_ && !c->destroyed_) (c->*Hook)();
   }
   l.walking = false;
   compact_lists();

@@ -308,7 +308,6 @@ class World {
     std::vector<Component*> items;
     uint8_t bit;
     size_t pos = 0;  // the entry being called while a pass walks this list
-    uint32_t changes = 0;  // moves on whenever items changes
     bool walking = false;
   };
   void rebuild_order();
