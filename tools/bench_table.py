@@ -287,12 +287,16 @@ def rows(f):
         n = f"BM_WindowFrame/{q}/iterations:1"
         med, p99 = f.counter(n, "median_ms", "min"), f.counter(n, "p99_ms", "min")
         calls = f.counter(n, "draw_calls")
+        # CPU a frame: the main thread's and the renderer threads' (the least of the runs).
+        cpu_main, cpu_ras = f.counter(n, "cpu_main_ms", "min"), f.counter(n, "cpu_renderer_ms", "min")
+        cpu = (f"; CPU a frame: main thread {cpu_main:.1f} ms, renderer threads {cpu_ras:.1f} ms"
+               if cpu_main is not None and cpu_ras is not None else "")
         if med is None:
             add(f"Window frame, GameMode driving, quality {q}", f.why_missing(n), "-", "-",
                 "median ≤ 8 ms, p99 ≤ 16.7 ms", False, "best run")
             continue
         add(f"Window frame, GameMode driving, 1280×720, Xvfb + llvmpipe (2 threads), quality {q}, "
-            f"{calls:.0f} draw calls", f"median {med:.1f} ms, p99 {p99:.1f} ms", "-", "-",
+            f"{calls:.0f} draw calls", f"median {med:.1f} ms, p99 {p99:.1f} ms{cpu}", "-", "-",
             "median ≤ 8 ms, p99 ≤ 16.7 ms", med <= 8 and p99 <= 16.7, "best run")
     return out
 

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -66,6 +68,31 @@ bool looks_like_font(const std::string& path) {
 
 double ms_since(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The CPU time this process's threads have run so far, in milliseconds: the main thread's and
+// the software renderer's own threads' (llvmpipe names them "llvmpipe-N"). False where the
+// system does not tell (no /proc).
+bool thread_cpu(double& main_ms, double& renderer_ms) {
+  main_ms = renderer_ms = 0;
+  std::error_code ec;
+  fs::directory_iterator it("/proc/self/task", ec);
+  if (ec) return false;
+  const std::string self = std::to_string(getpid());
+  bool any = false;
+  for (const fs::directory_entry& e : it) {
+    std::ifstream comm(e.path() / "comm"), sched(e.path() / "schedstat");
+    std::string name;
+    double ns = 0;
+    if (!std::getline(comm, name) || !(sched >> ns)) continue;
+    if (e.path().filename() == self) {
+      main_ms = ns / 1e6;
+      any = true;
+    } else if (name.rfind("llvmpipe", 0) == 0) {
+      renderer_ms += ns / 1e6;
+    }
+  }
+  return any;
 }
 
 class App {
@@ -343,7 +370,17 @@ class App {
                     t.size(), pct(0.5), pct(0.99), record_calls_ / double(t.size()),
                     record_extract_ / double(t.size()), world_.device().quality_level);
       out = buf;
+      // Where the frames' time went: the main thread's CPU and the software renderer's threads'
+      // (together), per frame. Their sum over the frame time shows how busy the threads were.
+      double main_ms = 0, renderer_ms = 0;
+      if (thread_cpu(main_ms, renderer_ms) && cpu_main_ >= 0) {
+        std::snprintf(buf, sizeof buf, " cpu main %.2f ms renderer %.2f ms",
+                      (main_ms - cpu_main_) / double(t.size()),
+                      (renderer_ms - cpu_renderer_) / double(t.size()));
+        out += buf;
+      }
     }
+    if (!thread_cpu(cpu_main_, cpu_renderer_)) cpu_main_ = -1;
     record_.clear();
     record_calls_ = 0;
     record_extract_ = 0;
@@ -612,6 +649,7 @@ class App {
   engine::Vec2 last_pointer_;
   std::vector<float> record_;
   double record_calls_ = 0, record_extract_ = 0;
+  double cpu_main_ = -1, cpu_renderer_ = 0;  // thread CPU at the last report (-1: none)
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // GameMode at play in the real window: 1280x720 under Xvfb on Mesa's llvmpipe with two
 // threads, no vsync, the car driving. For each quality level: the median and 99th percentile
 // frame time (the whole frame: input, World::frame, draw lists, GL, swap), the draw calls per
-// frame and the CPU time of building the draw lists, as counters.
+// frame and the CPU time of building the draw lists, as counters; where the system tells, the
+// CPU per frame of the main thread and of the renderer's two threads (their sum over twice the
+// frame time is how busy the renderer kept them).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ struct Figures {
   bool ok = false;
   int frames = 0, quality = 0;
   double median = 0, p99 = 0, calls = 0, lists = 0;
+  double cpu_main = -1, cpu_renderer = -1;  // -1: not told
 };
 
 Figures run(int quality, int frames) {
@@ -44,6 +47,11 @@ Figures run(int quality, int frames) {
   f.ok = std::sscanf(last.c_str(),
                      "frames %d median %lf ms p99 %lf ms draw calls %lf draw lists %lf ms quality %d",
                      &f.frames, &f.median, &f.p99, &f.calls, &f.lists, &f.quality) == 6;
+  const size_t cpu = last.find(" cpu main ");
+  if (f.ok && cpu != std::string::npos &&
+      std::sscanf(last.c_str() + cpu, " cpu main %lf ms renderer %lf ms", &f.cpu_main,
+                  &f.cpu_renderer) != 2)
+    f.cpu_main = f.cpu_renderer = -1;
   return f;
 }
 
@@ -65,6 +73,10 @@ void BM_WindowFrame(benchmark::State& state) {
   state.counters["p99_ms"] = f.p99;
   state.counters["draw_calls"] = f.calls;
   state.counters["draw_lists_ms"] = f.lists;
+  if (f.cpu_main >= 0) {
+    state.counters["cpu_main_ms"] = f.cpu_main;
+    state.counters["cpu_renderer_ms"] = f.cpu_renderer;
+  }
 }
 BENCHMARK(BM_WindowFrame)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -138,6 +138,19 @@ void GameObject::set_rotation(Quat q) {
   moved();
 }
 
+void GameObject::set_world_pose(Vec3 p, Quat q, bool notify_trackers) {
+  q = q.normalized();
+  if (parent_) {
+    local_position_ = parent_->inverse_transform_point(p);
+    local_rotation_ = (parent_->rotation().inverse() * q).normalized();
+  } else {
+    local_position_ = p;
+    local_rotation_ = q;
+  }
+  if (pose_valid_) forget_pose();
+  if (notify_trackers && tracked_below_ > 0 && !move_noted_) note_moved();
+}
+
 void GameObject::look_at(Vec3 target, Vec3 up) {
   Vec3 d = target - position();
   if (d.length_sq() < 1e-12f) return;

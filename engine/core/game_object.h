@@ -87,6 +87,10 @@ class GameObject {
   Quat rotation() const { return parent_ ? pose().rotation : local_rotation_; }
   /// Set the world rotation.
   void set_rotation(Quat q);
+  /// Set the world position and rotation at once: the same values as set_position then
+  /// set_rotation. With `notify_trackers` false the object stays off the world's list of moved
+  /// objects (the physics world writing a body's pose back, which its own sync need not hear of).
+  void set_world_pose(Vec3 p, Quat q, bool notify_trackers = true);
   /// Return the world Euler angles in degrees.
   Vec3 euler_angles() const { return rotation().to_euler(); }
   void set_euler_angles(Vec3 e) { set_rotation(Quat::euler(e)); }
@@ -155,7 +159,8 @@ class GameObject {
 
   /// Count things at or below this object that must hear of its moves (the physics world counts
   /// its colliders here); the count follows the object to a new parent. While it is above 0, a
-  /// change of this object's transform or parent puts it on the world's list of moved objects.
+  /// change of this object's transform or parent puts it on the world's list of moved objects
+  /// (all but set_world_pose asked not to).
   void track_moves(int delta);
   /// Return whether something at or below this object tracks its moves.
   bool moves_tracked() const { return tracked_below_ > 0; }

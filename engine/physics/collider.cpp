@@ -22,6 +22,10 @@ Collider::~Collider() {
 
 RigidBody* Collider::attached_body() const {
   for (const GameObject* g = &game_object(); g; g = g->parent()) {
+    // The object's first body (a remembered look-up) is the answer unless it is going.
+    RigidBody* first = g->get_component<RigidBody>();
+    if (!first) continue;
+    if (!first->destroyed()) return first;
     for (auto& comp : g->components()) {
       auto* rb = dynamic_cast<RigidBody*>(comp.get());
       if (rb && !rb->destroyed()) return rb;

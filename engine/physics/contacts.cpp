@@ -38,6 +38,27 @@ void PhysicsWorld::Impl::collect_contacts() {
   int n = d->getNumManifolds();
   // Nothing touching now and nothing before: no report can come of this step.
   if (n == 0 && overlaps.empty() && touching.empty()) return;
+  auto add = [&now_over, &now_touch](Collider* a, Collider* b, bool trig) {
+    if (!a || !b || a == b) return;
+    // The points of one manifold mostly name the same pair: list it once for them (the lists
+    // are sorted and made unique below all the same).
+    if (trig) {
+      // The zone is the trigger; between two triggers, the older one.
+      bool a_zone = a->is_trigger && (!b->is_trigger || a->serial() < b->serial());
+      if (!a_zone) std::swap(a, b);
+      const PairKey key{a->serial(), b->serial()};
+      if (now_over.empty() || !(now_over.back().key == key)) now_over.push_back({key, a, b});
+    } else {
+      if (b->serial() < a->serial()) std::swap(a, b);
+      const PairKey key{a->serial(), b->serial()};
+      if (now_touch.empty() || !(now_touch.back().key == key)) now_touch.push_back({key, a, b});
+    }
+  };
+  // Whether every point of an object names the same collider (all but bodies of many parts).
+  auto one_collider = [](const btCollisionObject* o) {
+    return o->getUserIndex() != kUserBody ||
+           static_cast<const BodyState*>(o->getUserPointer())->children.size() <= 1;
+  };
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
     int pts = m->getNumContacts();
@@ -45,36 +66,49 @@ void PhysicsWorld::Impl::collect_contacts() {
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     bool trig = is_trigger_object(o0) || is_trigger_object(o1);
+    const float limit = trig ? 0.0f : kTouchSlop;
+    if (one_collider(o0) && one_collider(o1)) {
+      // One pair for the whole manifold, when any of its points is close enough.
+      for (int j = 0; j < pts; ++j) {
+        if (m->getContactPoint(j).getDistance() > limit) continue;
+        add(collider_of(o0, -1), collider_of(o1, -1), trig);
+        break;
+      }
+      continue;
+    }
+    bool listed = false;
+    int last0 = 0, last1 = 0;
     for (int j = 0; j < pts; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
-      if (trig ? p.getDistance() > 0 : p.getDistance() > kTouchSlop) continue;
-      Collider* a = collider_of(o0, p.m_index0);
-      Collider* b = collider_of(o1, p.m_index1);
-      if (!a || !b || a == b) continue;
-      // The points of one manifold mostly name the same pair: list it once for them (the
-      // lists are sorted and made unique below all the same).
-      if (trig) {
-        // The zone is the trigger; between two triggers, the older one.
-        bool a_zone = a->is_trigger && (!b->is_trigger || a->serial() < b->serial());
-        if (!a_zone) std::swap(a, b);
-        const PairKey key{a->serial(), b->serial()};
-        if (now_over.empty() || !(now_over.back().key == key)) now_over.push_back({key, a, b});
-      } else {
-        if (b->serial() < a->serial()) std::swap(a, b);
-        const PairKey key{a->serial(), b->serial()};
-        if (now_touch.empty() || !(now_touch.back().key == key)) now_touch.push_back({key, a, b});
-      }
+      if (p.getDistance() > limit) continue;
+      if (listed && p.m_index0 == last0 && p.m_index1 == last1) continue;  // the same parts
+      listed = true;
+      last0 = p.m_index0;
+      last1 = p.m_index1;
+      add(collider_of(o0, p.m_index0), collider_of(o1, p.m_index1), trig);
     }
   }
-  auto tidy = [](std::vector<ContactPair>& v) {
-    std::sort(v.begin(), v.end(), [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
-    v.erase(std::unique(v.begin(), v.end(),
-                        [](const ContactPair& x, const ContactPair& y) { return x.key == y.key; }),
-            v.end());
-  };
-  tidy(now_over);
-  tidy(now_touch);
   auto less = [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; };
+  auto same_key = [](const ContactPair& x, const ContactPair& y) { return x.key == y.key; };
+  auto same_pairs = [&same_key](const std::vector<ContactPair>& x,
+                                const std::vector<ContactPair>& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), same_key);
+  };
+  // Bullet keeps its manifolds in the same order from step to step: pairs found in the same
+  // order as at the last step are the pairs held (sorted) since then, and nothing began or
+  // ended. Otherwise the pairs are sorted and made unique. True when the pairs may differ.
+  auto settle = [&](std::vector<ContactPair>& now, std::vector<ContactPair>& as_found) {
+    if (pairs_as_found && same_pairs(now, as_found)) return false;
+    as_found = now;
+    if (now.size() > 1) {
+      if (!std::is_sorted(now.begin(), now.end(), less)) std::sort(now.begin(), now.end(), less);
+      now.erase(std::unique(now.begin(), now.end(), same_key), now.end());
+    }
+    return true;
+  };
+  const bool over_changed = settle(now_over, over_as_found);
+  const bool touch_changed = settle(now_touch, touch_as_found);
+  pairs_as_found = true;
   // Exits first, then enters, then collisions, each in pair order.
   std::vector<ContactPair>& gone = scratch_gone;
   std::vector<ContactPair>& fresh = scratch_fresh;
@@ -82,14 +116,17 @@ void PhysicsWorld::Impl::collect_contacts() {
   gone.clear();
   fresh.clear();
   hits.clear();
-  std::set_difference(overlaps.begin(), overlaps.end(), now_over.begin(), now_over.end(),
-                      std::back_inserter(gone), less);
-  std::set_difference(now_over.begin(), now_over.end(), overlaps.begin(), overlaps.end(),
-                      std::back_inserter(fresh), less);
-  std::set_difference(now_touch.begin(), now_touch.end(), touching.begin(), touching.end(),
-                      std::back_inserter(hits), less);
-  overlaps.swap(now_over);
-  touching.swap(now_touch);
+  if (over_changed && !same_pairs(overlaps, now_over)) {
+    std::set_difference(overlaps.begin(), overlaps.end(), now_over.begin(), now_over.end(),
+                        std::back_inserter(gone), less);
+    std::set_difference(now_over.begin(), now_over.end(), overlaps.begin(), overlaps.end(),
+                        std::back_inserter(fresh), less);
+  }
+  if (touch_changed && !same_pairs(touching, now_touch))
+    std::set_difference(now_touch.begin(), now_touch.end(), touching.begin(), touching.end(),
+                        std::back_inserter(hits), less);
+  if (over_changed) overlaps.swap(now_over);
+  if (touch_changed) touching.swap(now_touch);
   for (auto& c : gone) pending.push_back({PendingReport::Exit, c.a, c.key.a, c.b, c.key.b});
   for (auto& c : fresh) pending.push_back({PendingReport::Enter, c.a, c.key.a, c.b, c.key.b});
   for (auto& c : hits) pending.push_back({PendingReport::Collision, c.a, c.key.a, c.b, c.key.b});
@@ -113,6 +150,7 @@ void PhysicsWorld::Impl::drop_pairs_of(const Collider* c) {
   }
   std::erase_if(overlaps, involves);
   std::erase_if(touching, involves);
+  pairs_as_found = false;  // the pairs held are no longer those found
 }
 
 void PhysicsWorld::Impl::flush() {

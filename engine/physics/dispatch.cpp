@@ -43,15 +43,19 @@ void recipients(Collider& c, Recipients& out) {
   if (b && &b->game_object() != &o) take(b->game_object());
 }
 
+// `hooked` says whether a hook of this report has run: until one has, every component listed
+// and the other collider are alive (they were found on live objects just now).
 template <class Hook>
-void deliver(World& w, const Recipients& to, Collider& other, Hook hook) {
+void deliver(World& w, const Recipients& to, Collider& other, Hook hook, bool& hooked) {
   uint64_t serial = other.serial();
   for (size_t i = 0; i < to.size(); ++i) {
     Component* comp = to[i];
     // An earlier hook may have switched off or destroyed the receiver, or the other collider.
-    if (!w.is_live(comp) || comp->destroyed() || !comp->is_active_and_enabled()) continue;
-    if (!w.is_live(&other) || other.serial() != serial) return;
+    if (hooked && !w.is_live(comp)) continue;
+    if (comp->destroyed() || !comp->is_active_and_enabled()) continue;
+    if (hooked && (!w.is_live(&other) || other.serial() != serial)) return;
     hook(*comp, other);
+    hooked = true;
   }
 }
 
@@ -61,8 +65,9 @@ void both_sides(Collider& a, Collider& b, Hook hook) {
   Recipients to_a, to_b;
   recipients(a, to_a);
   recipients(b, to_b);
-  deliver(w, to_a, b, hook);
-  deliver(w, to_b, a, hook);
+  bool hooked = false;
+  deliver(w, to_a, b, hook, hooked);
+  deliver(w, to_b, a, hook, hooked);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -98,6 +98,10 @@ struct BodyState {
   std::vector<ColliderState*> parts;     // solid colliders of the body
   std::vector<ColliderState*> children;  // compound child index -> collider
   std::vector<ColliderState*> riders;    // trigger colliders riding on this body
+  // The object's pose the riders were last placed from; dirty: one was placed or added since.
+  Vec3 riders_position{};
+  Quat riders_rotation{};
+  bool riders_dirty = true;
   bool shape_dirty = true;
   bool in_world = false;
   // Settings the Bullet body was last set up with.
@@ -106,14 +110,25 @@ struct BodyState {
   int32_t constraints = -1;
   bool use_gravity = true;
   Vec3 com{};
+  // The mass setting and the world's gravity (by its serial) apply_settings last applied.
+  float applied_mass = NAN;
+  uint64_t applied_gravity = 0;
+  // The drags the factors below were worked out for (NaN: none yet), and the factors.
+  float drag = NAN, angular_drag = NAN, drag_dt = NAN;
+  float drag_factor = 1, angular_drag_factor = 1;
   // Pose written to the object after the last step: a different pose means a teleport.
   Vec3 written_position{};
   Quat written_rotation{};
   bool has_written = false;
-  // Queued forces, applied at the next step.
-  btVector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, dv{0, 0, 0};
-  btVector3 torque{0, 0, 0}, ang_accel{0, 0, 0}, ang_impulse{0, 0, 0}, dw{0, 0, 0};
+  // Queued forces and torques by ForceMode (force, acceleration, impulse, velocity change),
+  // applied at the next step.
+  btVector3 linear[4]{}, angular[4]{};
   bool has_forces = false;
+  void clear_forces() {
+    for (btVector3& v : linear) v.setZero();
+    for (btVector3& v : angular) v.setZero();
+    has_forces = false;
+  }
   // Held still: the time it has been left where it is (it sleeps after Bullet's deactivation
   // time; Bullet keeps no such clock for bodies without mass).
   float still_time = 0;
@@ -166,6 +181,10 @@ struct PhysicsWorld::Impl {
   bool structure_dirty = true;  // something is queued that a raycast or listener must see
   std::vector<ContactPair> overlaps;  // sorted by key
   std::vector<ContactPair> touching;  // sorted by key
+  // The pairs of the last step that looked, in the order found; valid while the two lists above
+  // are what came of them.
+  std::vector<ContactPair> over_as_found, touch_as_found;
+  bool pairs_as_found = false;
   std::vector<PendingReport> pending;
   std::vector<ContactPair> scratch_over, scratch_touch, scratch_gone, scratch_fresh, scratch_hits;
   bool dispatching = false;
@@ -174,15 +193,16 @@ struct PhysicsWorld::Impl {
     std::function<void(float)> fn;
     bool live = true;  // false once removed; the entry goes when no listener is running
   };
-  // A deque: a listener added while the listeners run moves none of them, so each is called in
-  // place (a running listener may remove itself, which only marks it).
-  std::deque<Listener> listeners;
+  // Each listener has a place of its own: one added while the listeners run moves none of them,
+  // so each is called in place (a running listener may remove itself, which only marks it).
+  std::vector<std::unique_ptr<Listener>> listeners;
   bool listener_removed = false;
   uint64_t next_listener = 1;
   bool in_step = false;
   size_t flush_pos = 0;
   int next_body_id = 1;
   Vec3 gravity{0, -9.81f, 0};
+  uint64_t gravity_serial = 1;  // counts changes of the gravity
   std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed at the end of sync
   // Scratch of the grouped raycasts: the walk's stack and the leaves found in each tree.
   std::vector<const btDbvtNode*> ray_stack, ray_leaves[2];
@@ -197,6 +217,7 @@ struct PhysicsWorld::Impl {
   void place_static(ColliderState& cs);
   void rebuild_body(BodyState& bs);
   void apply_settings(BodyState& bs);
+  bool settings_current(const BodyState& bs) const;
   void add_body_to_world(BodyState& bs);
   void remove_body_from_world(BodyState& bs);
   void detach_collider(ColliderState& cs);
@@ -212,7 +233,7 @@ struct PhysicsWorld::Impl {
   void pre_step(float dt);
   void drop_removed_listeners() {
     if (!listener_removed) return;
-    std::erase_if(listeners, [](const Listener& l) { return !l.live; });
+    std::erase_if(listeners, [](const std::unique_ptr<Listener>& l) { return !l->live; });
     listener_removed = false;
   }
   void post_step(float dt);

@@ -99,7 +99,9 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
   world.add_physics_hook([this](float dt) { step(dt); });
   // Reports queued outside a step (a collider switched off during update) go out before the
   // frame's updates.
-  world.add_input_hook([this] { impl_->flush(); });
+  world.add_input_hook([this] {
+    if (!impl_->pending.empty()) impl_->flush();
+  });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -123,6 +125,7 @@ Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::set_gravity(Vec3 g) {
   impl_->gravity = g;
+  ++impl_->gravity_serial;
   impl_->dw().setGravity(to_bt(g));
 }
 
@@ -132,14 +135,14 @@ size_t PhysicsWorld::overlap_count() const { return impl_->overlaps.size(); }
 
 uint64_t PhysicsWorld::add_pre_step(std::function<void(float)> fn) {
   uint64_t id = impl_->next_listener++;
-  impl_->listeners.push_back({id, std::move(fn), true});
+  impl_->listeners.push_back(std::make_unique<Impl::Listener>(Impl::Listener{id, std::move(fn), true}));
   return id;
 }
 
 void PhysicsWorld::remove_pre_step(uint64_t id) {
   for (auto& l : impl_->listeners)
-    if (l.id == id && l.live) {
-      l.live = false;  // compacted after the listeners have run
+    if (l->id == id && l->live) {
+      l->live = false;  // compacted after the listeners have run
       impl_->listener_removed = true;
     }
   if (!impl_->in_step) impl_->drop_removed_listeners();
@@ -148,17 +151,23 @@ void PhysicsWorld::remove_pre_step(uint64_t id) {
 void PhysicsWorld::sync() { impl_->sync(); }
 
 void PhysicsWorld::step(float dt) {
-  // When measured: the whole step, Bullet's own step, and the game's hooks inside the step (the
+  if (measure_) run_step<true>(dt);
+  else run_step<false>(dt);
+}
+
+template <bool kTimed>
+void PhysicsWorld::run_step(float dt) {
+  // When timed: the whole step, Bullet's own step, and the game's hooks inside the step (the
   // pre-step listeners and the reports); the rest is this layer's own work.
   using clock = std::chrono::steady_clock;
-  auto now = [this] { return measure_ ? clock::now() : clock::time_point{}; };
+  auto now = [] { return kTimed ? clock::now() : clock::time_point{}; };
   const clock::time_point t0 = now();
   Impl& m = *impl_;
   m.in_step = true;
   m.sync();
   const clock::time_point l0 = now();
   for (size_t i = 0; i < m.listeners.size(); ++i) {
-    Impl::Listener& l = m.listeners[i];  // stays put while it runs (see Listener)
+    Impl::Listener& l = *m.listeners[i];  // stays put while it runs (see Listener)
     if (l.live && l.fn) l.fn(dt);
   }
   const clock::time_point l1 = now();
@@ -172,8 +181,8 @@ void PhysicsWorld::step(float dt) {
   m.in_step = false;
   m.collect_contacts();
   const clock::time_point f0 = now();
-  m.flush();
-  if (measure_) {
+  if (!m.pending.empty()) m.flush();
+  if constexpr (kTimed) {
     const clock::time_point f1 = clock::now();
     auto sec = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
     times_.total += sec(f1 - t0);
@@ -355,6 +364,7 @@ void PhysicsWorld::Impl::resolve_owner(ColliderState& cs) {
   } else {
     cs.part_index = -1;
     found->riders.push_back(&cs);
+    found->riders_dirty = true;
   }
 }
 
@@ -405,6 +415,7 @@ void PhysicsWorld::Impl::place_static(ColliderState& cs) {
                                         btCollisionObject::CF_STATIC_OBJECT);
   int group, mask;
   if (cs.owner) {  // a trigger riding on a body
+    cs.owner->riders_dirty = true;  // placed afresh at the next sync
     flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
     o.forceActivationState(ACTIVE_TAG);
     cs.rider_awake = true;
@@ -593,7 +604,19 @@ void PhysicsWorld::Impl::apply_settings(BodyState& bs) {
   const btVector3 g = bs.use_gravity && !bs.kinematic ? to_bt(gravity) : btVector3(0, 0, 0);
   if (g != rb.getGravity()) wake(bs);
   rb.setGravity(g);
+  bs.applied_mass = b.mass;
+  bs.applied_gravity = gravity_serial;
   if (rejoin && bs.in_world) add_body_to_world(bs);
+}
+
+bool PhysicsWorld::Impl::settings_current(const BodyState& bs) const {
+  // The settings apply_settings last saw, under the same gravity: it would do nothing again
+  // (the gravity it sets would be the same force, a function of the acceleration and the
+  // inverse mass only).
+  const RigidBody& b = *bs.body;
+  return b.mass == bs.applied_mass && b.kinematic == bs.kinematic &&
+         b.constraints == bs.constraints && b.use_gravity == bs.use_gravity &&
+         bs.applied_gravity == gravity_serial;
 }
 
 void PhysicsWorld::Impl::queue_resolve(ColliderState& cs) {
@@ -657,15 +680,14 @@ void PhysicsWorld::Impl::sync() {
       bs->com = b.center_of_mass;
       rebuild_body(*bs);
       bs->has_written = false;  // place it from its object below
-    } else {
+    } else if (!settings_current(*bs)) {
       apply_settings(*bs);
     }
     const GameObject& o = b.game_object();
     Vec3 pos = o.position();
     Quat rot = o.rotation();
-    bool finite_pose = finite3(pos) && std::isfinite(rot.x + rot.y + rot.z + rot.w);
-    if (finite_pose &&
-        (!bs->has_written || !(pos == bs->written_position) || !(rot == bs->written_rotation))) {
+    if ((!bs->has_written || !(pos == bs->written_position) || !(rot == bs->written_rotation)) &&
+        finite3(pos) && std::isfinite(rot.x + rot.y + rot.z + rot.w)) {
       btTransform t = to_bt(pos, rot) * btTransform(btQuaternion::getIdentity(), to_bt(bs->com));
       bs->rb->setWorldTransform(t);
       bs->rb->setInterpolationWorldTransform(t);
@@ -678,18 +700,27 @@ void PhysicsWorld::Impl::sync() {
     // 4. Triggers riding on the body follow its object. One that has not moved since its pairs
     // were last looked at sleeps: they would find the same again.
     if (!bs->riders.empty()) {
-      btTransform pose = to_bt(pos, rot);
+      // Placed from this pose before and none placed since: each would be where it is.
+      const bool in_place = !bs->riders_dirty && pos == bs->riders_position &&
+                            rot == bs->riders_rotation;
+      btTransform pose;
+      if (!in_place) pose = to_bt(pos, rot);
       for (ColliderState* cs : bs->riders) {
         if (!cs->object || !cs->in_world) continue;
         btCollisionObject& ro = *cs->object;
-        const btTransform t = pose * cs->local;
-        if (!(t == ro.getWorldTransform())) {
-          ro.setWorldTransform(t);
-          dw().updateSingleAabb(&ro);
-          cs->rider_awake = true;
+        if (!in_place) {
+          const btTransform t = pose * cs->local;
+          if (!(t == ro.getWorldTransform())) {
+            ro.setWorldTransform(t);
+            dw().updateSingleAabb(&ro);
+            cs->rider_awake = true;
+          }
         }
         ro.forceActivationState(cs->rider_awake ? ACTIVE_TAG : ISLAND_SLEEPING);
       }
+      bs->riders_position = pos;
+      bs->riders_rotation = rot;
+      bs->riders_dirty = false;
     }
   }
   graveyard.clear();
@@ -783,40 +814,44 @@ void PhysicsWorld::Impl::pre_step(float dt) {
     btRigidBody& rb = *bs->rb;
     RigidBody& b = *bs->body;
     if (bs->kinematic) {
-      bs->has_forces = false;
-      bs->force = bs->accel = bs->impulse = bs->dv = btVector3(0, 0, 0);
-      bs->torque = bs->ang_accel = bs->ang_impulse = bs->dw = btVector3(0, 0, 0);
+      if (bs->has_forces) bs->clear_forces();
       continue;
     }
     if (bs->has_forces) {
-      const bool any = !(bs->force.isZero() && bs->accel.isZero() && bs->impulse.isZero() &&
-                         bs->dv.isZero() && bs->torque.isZero() && bs->ang_accel.isZero() &&
-                         bs->ang_impulse.isZero() && bs->dw.isZero());
+      const btVector3* lin = bs->linear;  // by ForceMode
+      const btVector3* ang = bs->angular;
+      bool any = false;
+      for (int i = 0; i < 4 && !any; ++i) any = !lin[i].isZero() || !ang[i].isZero();
       if (any) wake(*bs);  // before the step, which leaves sleeping bodies out
       btScalar m = bs->mass;
-      rb.applyCentralForce(bs->force + bs->accel * m);
-      rb.applyCentralImpulse(bs->impulse + bs->dv * m);
-      btVector3 torque = bs->torque, ang_impulse = bs->ang_impulse;
-      if (!bs->ang_accel.isZero() || !bs->dw.isZero()) {
+      rb.applyCentralForce(lin[0] + lin[1] * m);
+      rb.applyCentralImpulse(lin[2] + lin[3] * m);
+      btVector3 torque = ang[0], ang_impulse = ang[2];
+      if (!ang[1].isZero() || !ang[3].isZero()) {
         // Angular accelerations ignore the inertia: turn them into torques through it.
         const btMatrix3x3& r = rb.getWorldTransform().getBasis();
         btVector3 li = rb.getLocalInertia();
         auto through = [&](const btVector3& a) {
           return r * (li * (r.transpose() * a));
         };
-        torque += through(bs->ang_accel);
-        ang_impulse += through(bs->dw);
+        torque += through(ang[1]);
+        ang_impulse += through(ang[3]);
       }
       rb.applyTorque(torque);
       rb.applyTorqueImpulse(ang_impulse);
-      bs->force = bs->accel = bs->impulse = bs->dv = btVector3(0, 0, 0);
-      bs->torque = bs->ang_accel = bs->ang_impulse = bs->dw = btVector3(0, 0, 0);
-      bs->has_forces = false;
+      bs->clear_forces();
     }
     if (!rb.isActive()) continue;  // asleep: still, and nothing to drag
     // Drag, then the frozen axes lose what velocity they had.
-    btVector3 v = rb.getLinearVelocity() * (1.0f / (1.0f + finite_or_zero(b.drag) * dt));
-    btVector3 w = rb.getAngularVelocity() * (1.0f / (1.0f + finite_or_zero(b.angular_drag) * dt));
+    if (!(b.drag == bs->drag && b.angular_drag == bs->angular_drag && dt == bs->drag_dt)) {
+      bs->drag = b.drag;
+      bs->angular_drag = b.angular_drag;
+      bs->drag_dt = dt;
+      bs->drag_factor = 1.0f / (1.0f + finite_or_zero(b.drag) * dt);
+      bs->angular_drag_factor = 1.0f / (1.0f + finite_or_zero(b.angular_drag) * dt);
+    }
+    btVector3 v = rb.getLinearVelocity() * bs->drag_factor;
+    btVector3 w = rb.getAngularVelocity() * bs->angular_drag_factor;
     if (!std::isfinite(v.length2()) || !std::isfinite(w.length2())) {
       log_error("physics: " + b.game_object().path() + " reached a non-finite velocity; stopped");
       v = w = btVector3(0, 0, 0);
@@ -851,9 +886,10 @@ void PhysicsWorld::Impl::post_step(float dt) {
     const btTransform& t = rb.getWorldTransform();
     btQuaternion q;
     t.getBasis().getRotation(q);
+    // The body's own moves need no look at its colliders (they ride on it), so the write
+    // leaves the object off the moved list.
     GameObject& o = bs->body->game_object();
-    o.set_position(from_bt(t(to_bt(-bs->com))));
-    o.set_rotation(from_bt(q));
+    o.set_world_pose(from_bt(t(to_bt(-bs->com))), from_bt(q), false);
     bs->written_position = o.position();
     bs->written_rotation = o.rotation();
     bs->has_written = true;

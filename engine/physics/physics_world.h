@@ -113,6 +113,9 @@ class PhysicsWorld : public Service {
   Impl& impl() { return *impl_; }
 
  private:
+  template <bool kTimed>
+  void run_step(float dt);
+
   World& world_;
   std::unique_ptr<Impl> impl_;
   bool measure_ = false;

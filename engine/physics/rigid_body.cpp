@@ -79,16 +79,23 @@ Vec3 RigidBody::point_velocity(Vec3 p) const {
   return from_bt(state_->rb->getVelocityInLocalPoint(to_bt(p) - state_->rb->getCenterOfMassPosition()));
 }
 
+namespace {
+
+// The queued forces and torques of each mode, summed until the next step (an unknown mode adds
+// nothing).
+void queue(btVector3 (&by_mode)[4], bool& has_forces, Vec3 v, ForceMode mode) {
+  const auto i = static_cast<unsigned>(mode);
+  if (i >= 4) return;
+  by_mode[i] += to_bt(v);
+  has_forces = true;
+}
+
+bool finite3(Vec3 v) { return std::isfinite(v.x + v.y + v.z); }
+
+}  // namespace
+
 void RigidBody::add_force(Vec3 v, ForceMode mode) {
-  if (!state_ || !std::isfinite(v.x + v.y + v.z)) return;
-  btVector3 f = to_bt(v);
-  switch (mode) {
-    case ForceMode::Force: state_->force += f; break;
-    case ForceMode::Acceleration: state_->accel += f; break;
-    case ForceMode::Impulse: state_->impulse += f; break;
-    case ForceMode::VelocityChange: state_->dv += f; break;
-  }
-  state_->has_forces = true;
+  if (state_ && finite3(v)) queue(state_->linear, state_->has_forces, v, mode);
 }
 
 void RigidBody::add_relative_force(Vec3 v, ForceMode mode) {
@@ -96,25 +103,19 @@ void RigidBody::add_relative_force(Vec3 v, ForceMode mode) {
 }
 
 void RigidBody::add_torque(Vec3 t, ForceMode mode) {
-  if (!state_ || !std::isfinite(t.x + t.y + t.z)) return;
-  btVector3 f = to_bt(t);
-  switch (mode) {
-    case ForceMode::Force: state_->torque += f; break;
-    case ForceMode::Acceleration: state_->ang_accel += f; break;
-    case ForceMode::Impulse: state_->ang_impulse += f; break;
-    case ForceMode::VelocityChange: state_->dw += f; break;
-  }
-  state_->has_forces = true;
+  if (state_ && finite3(t)) queue(state_->angular, state_->has_forces, t, mode);
 }
 
 void RigidBody::add_force_at_position(Vec3 v, Vec3 p, ForceMode mode) {
   if (!state_) return;
-  add_force(v, mode);
+  if (finite3(v)) queue(state_->linear, state_->has_forces, v, mode);
   // The turn comes from the equivalent force (or impulse) through the body's mass.
   bool mass_free = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
   bool over_step = mode == ForceMode::Force || mode == ForceMode::Acceleration;
   Vec3 f = mass_free ? v * (mass > 0.001f ? mass : 0.001f) : v;
-  add_torque(cross(p - world_center_of_mass(), f), over_step ? ForceMode::Force : ForceMode::Impulse);
+  const Vec3 t = cross(p - world_center_of_mass(), f);
+  if (finite3(t))
+    queue(state_->angular, state_->has_forces, t, over_step ? ForceMode::Force : ForceMode::Impulse);
 }
 
 void RigidBody::teleport(Vec3 position, Quat rotation) {

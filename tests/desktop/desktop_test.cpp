@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <cstdlib>
@@ -144,7 +145,10 @@ TEST_F(DesktopTest, TheHandOverShowsTheSkyTheCarAndTheHudAndAClickOnPauseOpensTh
                        "window mouse up /zor_canvas/RcPanel/Pause\n"
                        "frames 3\n"
                        "expect GLPlayUI.PausePanel active\n"
-                       "screenshot " + path("paused.png") + "\n";
+                       "screenshot " + path("paused.png") + "\n"
+                       "window stats\n"
+                       "frames 3\n"
+                       "window stats\n";
   ASSERT_EQ(run(script), 0) << report();
 
   Picture pic;
@@ -200,6 +204,18 @@ TEST_F(DesktopTest, TheHandOverShowsTheSkyTheCarAndTheHudAndAClickOnPauseOpensTh
   for (int x = 0; x < paused.w; x += 4)
     differ += std::abs(paused.at(x, paused.h / 2)[2] - pic.at(x, pic.h / 2)[2]) > 20;
   EXPECT_GT(differ, paused.w / 16) << "the pause panel is not on the picture";
+
+  // The frames' report tells where their time went: the main thread's CPU and the software
+  // renderer's threads'.
+  const size_t at = out_.rfind("frames 3 median");
+  ASSERT_NE(at, std::string::npos) << report();
+  double main_ms = -1, renderer_ms = -1;
+  const size_t cpu = out_.find(" cpu main ", at);
+  ASSERT_NE(cpu, std::string::npos) << report();
+  ASSERT_EQ(std::sscanf(out_.c_str() + cpu, " cpu main %lf ms renderer %lf ms", &main_ms,
+                        &renderer_ms), 2) << report();
+  EXPECT_GT(main_ms, 0) << report();
+  EXPECT_GT(renderer_ms, 0) << report();
 }
 
 TEST_F(DesktopTest, TallWideAndTinyWindowsKeepThePauseButtonReachableAndEscapeClicksIt) {

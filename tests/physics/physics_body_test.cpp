@@ -1,9 +1,11 @@
 // Bodies: force modes, drag, holding still, constraints, teleports and compound shapes.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/physics/physics_internal.h"
 #include "tests/physics/physics_fixture.h"
 
 using namespace engine;
@@ -282,4 +284,101 @@ TEST_F(PhysicsTest, PreStepListenersChangedWhileTheyRun) {
   ran.clear();
   steps(1);
   EXPECT_TRUE(ran.empty());
+}
+
+// What a body is set up with is read again before each step: a change between steps (of the
+// world's gravity, the body's gravity flag, mass, drag, holding still) counts from the next one.
+TEST_F(PhysicsTest, SettingsChangedBetweenStepsCountFromTheNextStep) {
+  RigidBody* b = body("b", {0, 100, 0}, 2);
+  b->angular_drag = 0;
+  float last = 0;
+  auto dv = [&] {  // the change of the vertical velocity over one step
+    last = b->velocity().y;
+    steps(1);
+    return b->velocity().y - last;
+  };
+  steps(1);
+  EXPECT_NEAR(dv(), -9.81f * 0.02f, 1e-4f);
+  physics().set_gravity({0, -2, 0});
+  EXPECT_NEAR(dv(), -2 * 0.02f, 1e-4f);
+  b->use_gravity = false;
+  EXPECT_NEAR(dv(), 0, 1e-6f);
+  b->use_gravity = true;
+  b->mass = 4;  // gravity pulls every mass alike; a push of 8 N lifts 4 kg by 2 m/s²
+  b->add_force({0, 8, 0});
+  EXPECT_NEAR(dv(), 0, 1e-5f);
+  b->mass = 0.5f;
+  b->add_force({0, 8, 0});
+  EXPECT_NEAR(dv(), (16 - 2) * 0.02f, 1e-4f);
+  b->drag = 5;
+  const float v = b->velocity().y;
+  steps(1);
+  EXPECT_NEAR(b->velocity().y, v / (1 + 5 * 0.02f) - 2 * 0.02f, 1e-4f);  // drag, then the step
+  b->kinematic = true;
+  steps(2);
+  EXPECT_EQ(b->velocity(), Vec3{});
+  b->kinematic = false;
+  b->drag = 0;
+  steps(1);
+  EXPECT_NEAR(dv(), -2 * 0.02f, 1e-4f);
+}
+
+// A body below a moved, turned and scaled holder: the pose written back after a step is the one
+// set_position and set_rotation give for the body's pose, and what lies below the body reads it;
+// moving the holder between steps carries the body along.
+TEST_F(PhysicsTest, ABodyBelowAHolderWritesItsPoseAsTheSettersDo) {
+  box("ground", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* holder = world.create_object("holder");
+  holder->set_position({3, 1, -2});
+  holder->set_rotation(Quat::euler(0, 30, 10));
+  holder->set_local_scale({2, 2, 2});
+  GameObject* car = world.create_object("car", holder);
+  car->set_local_position({1, 0.5f, 0});
+  auto* rb = car->add_component<RigidBody>();
+  rb->center_of_mass = {0, -0.1f, 0.2f};
+  car->add_component<BoxCollider>()->size = {1, 0.5f, 2};
+  GameObject* wheel = world.create_object("wheel", car);
+  wheel->set_local_position({0.5f, -0.25f, 0.8f});
+  GameObject* probe = world.create_object("probe", holder);
+  world.wake(holder);
+  rb->set_velocity({1, 2, 3});
+  rb->set_angular_velocity({0.5f, 1, 0});
+  for (int i = 0; i < 4; ++i) {
+    steps(3);
+    ASSERT_EQ(physics().body_count(), 1u);
+    const BodyState& bs = *physics().impl().bodies[0];
+    const btTransform& t = bs.rb->getWorldTransform();
+    btQuaternion q;
+    t.getBasis().getRotation(q);
+    probe->set_position(bullet::from_bt(t(bullet::to_bt(-bs.com))));
+    probe->set_rotation(bullet::from_bt(q));
+    EXPECT_EQ(car->local_position(), probe->local_position());
+    EXPECT_EQ(car->local_rotation(), probe->local_rotation());
+    EXPECT_EQ(car->position(), probe->position());
+    EXPECT_EQ(wheel->position(), car->transform_point(wheel->local_position()));
+  }
+  const float y = car->position().y, com_y = rb->world_center_of_mass().y;
+  holder->set_position(holder->position() + Vec3{0, 5, 0});
+  steps(1);
+  EXPECT_NEAR(car->position().y, y + 5, 0.2f);
+  EXPECT_NEAR(rb->world_center_of_mass().y, com_y + 5, 0.2f);
+}
+
+// A body of several parts touching several things at once: each part's contact is its own pair.
+TEST_F(PhysicsTest, EachPartOfABodyReportsItsOwnContacts) {
+  box("pad1", {-2, -0.5f, 0}, {2, 1, 2});
+  box("pad2", {2, -0.5f, 0}, {2, 1, 2});
+  GameObject* cart = world.create_object("cart");
+  cart->set_position({0, 0.3f, 0});
+  cart->add_component<RigidBody>();
+  for (float x : {-2.0f, 2.0f}) {
+    GameObject* part = world.create_object(x < 0 ? "front" : "back", cart);
+    part->set_local_position({x, 0, 0});
+    part->add_component<BoxCollider>()->size = {1, 0.5f, 1};
+  }
+  world.wake(cart);
+  steps(20);
+  std::vector<std::string> got = seen(), want{"pad1.hit(front)", "pad2.hit(back)"};
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
 }

@@ -302,3 +302,28 @@ TEST_F(PhysicsTest, AConvexHullBodyRestsOnAHullRamp) {
 }
 
 }  // namespace
+
+// A held-still body put from one zone straight into the next, or into two at once: in each step
+// the zones it left are exited and those it came into entered, and a zone it stays in hears
+// nothing more, however long it stays.
+TEST_F(TriggerTest, ZonesLeftAndEnteredInOneStepAndZonesStayedIn) {
+  box("zone2", {2, 0, 0}, {2, 2, 2}, true);
+  box("zone3", {4, 0, 0}, {2, 2, 2}, true);
+  car->kinematic = true;
+  auto put = [&](float x) {
+    car->game_object().set_position({x, 0, 0});
+    steps(30);
+  };
+  put(0);
+  put(2);
+  put(1);  // in zone and zone2
+  zone->get_component<BoxCollider>()->set_enabled(false);
+  steps(30);
+  put(4);
+  EXPECT_EQ(seen(), (Seen{"zone.enter(car)", "car.enter(zone)",
+                          "zone.exit(car)", "car.exit(zone)", "zone2.enter(car)", "car.enter(zone2)",
+                          "zone.enter(car)", "car.enter(zone)",
+                          "zone.exit(car)", "car.exit(zone)",
+                          "zone2.exit(car)", "car.exit(zone2)", "zone3.enter(car)", "car.enter(zone3)"}));
+  EXPECT_EQ(physics().overlap_count(), 1u);
+}
