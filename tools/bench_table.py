@@ -241,11 +241,11 @@ def rows(f):
     opened = f.counter("BM_MenuFrameRewardsOpen/iterations:10", "us", "min")
     rest = f.counter("BM_MenuFrameAtRest/iterations:10", "us", "min")
     if opened is None or not rest:
-        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest (each load: a warm-up pass, then the fastest of 5 passes of 600 frames)",
             f.why_missing("BM_MenuFrameRewardsOpen/iterations:10", "BM_MenuFrameAtRest/iterations:10"),
             "-", "-", "≤ 1.2×", False, "fastest")
     else:
-        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest",
+        add("Main menu frame with the reward calendar, its count-down and the profile open, vs the menu at rest (each load: a warm-up pass, then the fastest of 5 passes of 600 frames)",
             fmt_us(opened), fmt_us(rest), f"{opened / rest:.2f}×", "≤ 1.2×", opened / rest <= 1.2, "fastest")
     for b, what in (("BM_BotStunts10", "stunts 10"), ("BM_BotDeadly10", "deadly 10"), ("BM_BotMegaRamp8", "mega ramp 8")):
         x = f.counter(f"{b}/iterations:3/real_time", "x_realtime")

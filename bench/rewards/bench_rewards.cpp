@@ -28,6 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 600;
+// Each iteration runs kFrames untimed to warm the caches its set-up evicted, then kPasses timed
+// passes of kFrames; its figure is the fastest pass (a frame here is a fraction of a
+// microsecond, so one cold pass is mostly noise).
+constexpr int kPasses = 5;
 constexpr double kTargetRatio = 1.2;
 
 struct Menu {
@@ -83,11 +87,17 @@ double menu_frame_us(benchmark::State& state, bool open) {
         return 0;
       }
     }
+    for (int i = 0; i < kFrames; ++i) m.w.frame(kFrame);
     engine::Log::instance().clear();
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) m.w.frame(kFrame);
-    total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    double best = 0;
+    for (int pass = 0; pass < kPasses; ++pass) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < kFrames; ++i) m.w.frame(kFrame);
+      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      if (pass == 0 || us < best) best = us;
+    }
+    total += best;
     n += kFrames;
   }
   return n ? total / static_cast<double>(n) : 0;

@@ -33,6 +33,9 @@ class Clock {
   /// Follow the system clock again.
   void reset() { fixed_.reset(); }
   bool is_set() const { return fixed_.has_value(); }
+  /// The fixed time as seconds (what now().to_seconds() gives), without the calendar round trip;
+  /// none while the clock follows the system clock.
+  const std::optional<int64_t>& fixed_seconds() const { return fixed_; }
 
  private:
   std::optional<int64_t> fixed_;

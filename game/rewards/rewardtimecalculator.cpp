@@ -66,7 +66,7 @@ void rewardtimecalculator::update() {
   // again. A set clock has no such cost; its second is read as it is.
   const engine::Clock& clock = world().clock();
   const bool set = clock.is_set();
-  const int64_t second = set ? clock.now().to_seconds() : static_cast<int64_t>(std::time(nullptr));
+  const int64_t second = set ? *clock.fixed_seconds() : static_cast<int64_t>(std::time(nullptr));
   if (second_known_ && second == seen_second_ && set == seen_second_set_ && timecalculator &&
       !timecalculator->text.empty())
     return;
