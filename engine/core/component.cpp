@@ -7,13 +7,20 @@
 namespace engine {
 
 
+// A pass calls a component's hook without asking first whether it has one: the base class's
+// empty hook, run once, clears the bit and has the world drop the component from that list.
+void Component::update() { leave_hook(kHookUpdate); }
+void Component::late_update() { leave_hook(kHookLate); }
+void Component::fixed_update() { leave_hook(kHookFixed); }
+
+void Component::leave_hook(uint8_t bit) {
+  hooks_ &= static_cast<uint8_t>(~bit);
+  if (listed_ & bit) world_->hook_left();
+}
+
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   world().set_component_enabled(*this, on);
-}
-
-bool Component::is_active_and_enabled() const {
-  return enabled_ && !destroyed_ && object_ && object_->active_in_hierarchy();
 }
 
 void Component::invoke(std::string_view op, float delay) {

@@ -28,12 +28,13 @@ class Component {
   virtual void on_enable() {}
   /// Called once, at the beginning of the first frame that finds the component enabled.
   virtual void start() {}
-  /// Called once per frame.
-  virtual void update() { hooks_ &= ~kHookUpdate; }
+  /// Called once per frame. (The base class's empty hooks take the component off that pass's
+  /// list: see component.cpp.)
+  virtual void update();
   /// Called once per frame after every update.
-  virtual void late_update() { hooks_ &= ~kHookLate; }
+  virtual void late_update();
   /// Called once per physics step, before the physics world steps.
-  virtual void fixed_update() { hooks_ &= ~kHookFixed; }
+  virtual void fixed_update();
   /// Called when a collider starts overlapping this object's trigger (or this body enters one).
   virtual void on_trigger_enter(Collider& other) { (void)other; }
   /// Called when such an overlap ends.
@@ -56,8 +57,9 @@ class Component {
   bool enabled() const { return enabled_; }
   /// Enable or disable the component (calls on_enable/on_disable while its object is active).
   void set_enabled(bool on);
-  /// Return whether the component is enabled and its object active in the hierarchy.
-  bool is_active_and_enabled() const;
+  /// Return whether the component is enabled and its object active in the hierarchy
+  /// (defined in game_object.h).
+  inline bool is_active_and_enabled() const;
   /// Return whether start has run.
   bool started() const { return started_; }
   /// Return whether the component is being destroyed.
@@ -95,6 +97,8 @@ class Component {
   friend class World;
   friend class GameObject;
   static constexpr uint8_t kHookUpdate = 1, kHookLate = 2, kHookFixed = 4;
+  /// The base class's empty hook of that bit ran: the component has no such hook.
+  void leave_hook(uint8_t bit);
   GameObject* object_ = nullptr;
   World* world_ = nullptr;  // the object's, kept here so that world() is one read
   uint8_t hooks_ = kHookUpdate | kHookLate | kHookFixed;
@@ -112,3 +116,6 @@ class Component {
 };
 
 }  // namespace engine
+
+// The inline is_active_and_enabled reads the object: every user of a component gets both.
+#include "engine/core/game_object.h"

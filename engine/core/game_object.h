@@ -239,4 +239,9 @@ T* Component::get_component() const {
   return object_->get_component<T>();
 }
 
+// Here rather than in component.cpp: hot code asks it many times a frame.
+inline bool Component::is_active_and_enabled() const {
+  return enabled_ && !destroyed_ && object_ && object_->active_in_hierarchy();
+}
+
 }  // namespace engine

@@ -86,6 +86,33 @@ Quat Quat::look_rotation(Vec3 dir, Vec3 up) {
   return q.normalized();
 }
 
+Quat Quat::view_rotation(Vec3 d) {
+  // A turn about y (the heading) after a tilt about x (the pitch): q = yaw * pitch, each half
+  // angle's cosine and sine read off the direction without a trigonometric call.
+  const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  const float len = std::sqrt(flat * flat + d.y * d.y);
+  if (!(flat > 1e-6f * len)) return look_rotation(d);  // straight up or down (or no direction)
+  // Heading: (cos, sin) of half the angle go as (flat + z, x), or as (|x|, flat - z) signed by
+  // x when looking backwards, where the first form would lose its digits.
+  float cy, sy;
+  if (d.z >= 0) {
+    cy = flat + d.z;
+    sy = d.x;
+  } else {
+    cy = std::fabs(d.x);
+    sy = d.x < 0 ? d.z - flat : flat - d.z;
+  }
+  const float ny = std::sqrt(cy * cy + sy * sy);
+  cy /= ny;
+  sy /= ny;
+  // Pitch (positive looks down): (cos, sin) of half the angle go as (len + flat, -y).
+  float cx = len + flat, sx = -d.y;
+  const float nx = std::sqrt(cx * cx + sx * sx);
+  cx /= nx;
+  sx /= nx;
+  return {cy * sx, sy * cx, -sy * sx, cy * cx};
+}
+
 float angle_between(const Quat& a, const Quat& b) {
   // atan2 of the relative rotation keeps small angles precise where acos would not.
   Quat r = a.normalized().inverse() * b.normalized();
@@ -94,7 +121,9 @@ float angle_between(const Quat& a, const Quat& b) {
 }
 
 float delta_angle(float current, float target) {
-  float d = std::fmod(target - current, 360.0f);
+  float d = target - current;
+  // fmod by 360 leaves a value of smaller magnitude as it is (the usual case, every frame).
+  if (!(d > -360.0f && d < 360.0f)) d = std::fmod(d, 360.0f);
   if (d > 180.0f) d -= 360.0f;
   if (d <= -180.0f) d += 360.0f;
   return d;

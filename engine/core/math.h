@@ -84,6 +84,10 @@ struct Quat {
   static Quat euler(float x, float y, float z) { return euler(Vec3{x, y, z}); }
   /// Rotation whose forward (+z) looks along dir with the given up.
   static Quat look_rotation(Vec3 dir, Vec3 up = Vec3::up());
+  /// Rotation whose forward looks along dir with the world's up: look_rotation(dir) but for the
+  /// last bits and perhaps the sign, in a few square roots. For what only the view reads
+  /// (cameras, markers); the identity for a zero dir.
+  static Quat view_rotation(Vec3 dir);
   /// Return the Euler angles in degrees, each in [0, 360).
   Vec3 to_euler() const;
   /// Return the unit quaternion.

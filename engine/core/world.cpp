@@ -241,11 +241,11 @@ void World::run_pass(HookList& l) {
   if (order_dirty_) rebuild_order();
   compact_lists();
   l.walking = true;
+  // A listed component without this hook runs the base class's empty one, which leaves the
+  // list (Component::leave_hook); calling it again before the compaction does nothing.
   for (l.pos = 0; l.pos < l.items.size(); ++l.pos) {
     Component* c = l.items[l.pos];
-    if (!(c->hooks_ & l.bit) || !c->live_enabled_ || c->destroyed_) continue;
-    (c->*Hook)();
-    if (!(c->hooks_ & l.bit)) lists_dirty_ = true;  // the base class's empty hook ran
+    if (c->live_enabled_ && !c->destroyed_) (c->*Hook)();
   }
   l.walking = false;
   compact_lists();
@@ -426,6 +426,7 @@ void World::destroy_now(GameObject* o) {
 }
 
 void World::free_components(GameObject* o) {
+  new_live_epoch();  // before on_destroy: the components count as gone from here on
   for (auto& c : o->components_) {
     if (!c->destroyed_) {
       c->destroyed_ = true;
@@ -436,7 +437,7 @@ void World::free_components(GameObject* o) {
   for (auto& ch : o->children_) free_components(ch.get());
   for (auto& c : o->components_) {
     cancel_all_of(c.get());
-    live_.erase(c.get());
+    forget_live(c.get());
     if (c->pending_start_) {
       for (auto* list : {&pending_starts_, &next_starts_}) {
         auto it = std::find(list->begin(), list->end(), c.get());
@@ -761,7 +762,7 @@ bool World::build_deferred(GameObject& o, std::string* error) {
   if (!ok) {
     // Nothing of the part was woken: drop it without hooks.
     auto forget = [this](auto&& self, GameObject* g) -> void {
-      for (auto& c : g->components_) live_.erase(c.get());
+      for (auto& c : g->components_) forget_live(c.get());
       for (auto& ch : g->children_) self(self, ch.get());
     };
     while (o.children_.size() > first_child) {
@@ -769,7 +770,7 @@ bool World::build_deferred(GameObject& o, std::string* error) {
       o.children_.pop_back();
     }
     while (o.components_.size() > first_component) {
-      live_.erase(o.components_.back().get());
+      forget_live(o.components_.back().get());
       o.components_.pop_back();
     }
     o.deferred_ = 2;
@@ -1077,7 +1078,7 @@ bool World::switch_scene(const std::string& name, std::string* error) {
     if (error) *error = err;
     // Nothing of the half-built scene was woken: free it without hooks.
     auto forget = [this](auto&& self, GameObject* g) -> void {
-      for (auto& c : g->components_) live_.erase(c.get());
+      for (auto& c : g->components_) forget_live(c.get());
       for (auto& ch : g->children_) self(self, ch.get());
     };
     for (auto& r : staging.roots) forget(forget, r.get());

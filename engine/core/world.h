@@ -158,6 +158,10 @@ class World {
   std::vector<GameObject*> roots() const;
   /// Return whether c is a component alive in this world.
   bool is_live(const Component* c) const { return live_.count(c) != 0; }
+  /// Return a number that moves on whenever a component of this world is destroyed or freed;
+  /// no other world and no other state of this one ever has the same number. A component found
+  /// alive stays alive while the number stays.
+  uint64_t live_epoch() const { return live_epoch_; }
   /// Return every live component of type T in scene order.
   template <class T>
   std::vector<T*> find_components() const {
@@ -263,6 +267,8 @@ class World {
   /// Hand over the objects whose transform or parent changed since the last call, among those
   /// with something tracking their moves (GameObject::track_moves); each is listed once.
   void take_moved(std::vector<GameObject*>& out);
+  /// A listed component turned out not to have a hook: compact the lists after the pass.
+  void hook_left() { lists_dirty_ = true; }
   void activate_changed(GameObject& o);
   void set_component_enabled(Component& c, bool on);
   std::vector<std::unique_ptr<GameObject>>& root_list_of(GameObject* o);
@@ -387,6 +393,15 @@ class World {
   uint64_t lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
   void new_lookup_epoch() {
     lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  // Taken from the same numbering.
+  uint64_t live_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  void new_live_epoch() {
+    live_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  void forget_live(const Component* c) {
+    live_.erase(c);
+    new_live_epoch();
   }
 
   // Objects.

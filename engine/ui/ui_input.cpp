@@ -144,8 +144,10 @@ void UiInput::process() {
   mouse_down_ = down;
   mouse_was_held_ = in.mouse_held;
 
-  deliver_touches(in);
-  deliver_text();
+  // Most frames have no finger (now or before) and nothing typed: tested here, the calls
+  // are skipped.
+  if (!in.touches.empty() || !touch_ids_.empty()) deliver_touches(in);
+  if (!in.text_edits.empty()) deliver_text();
 }
 
 void UiInput::deliver_touches(const InputState& in) {

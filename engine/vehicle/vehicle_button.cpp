@@ -27,13 +27,33 @@ bool VehicleButton::ui_interactable() {
 }
 
 void VehicleButton::update() {
+  // Released and run down (the nitro button aside, whose effects follow it every frame): this
+  // frame would leave it as it is. The rest is out of line, so that this test stays cheap.
+  if (!pressed && input == 0 && !nos && gravity >= 0) return;
+  step();
+}
+
+MotionBlur* VehicleButton::blur() {
+  if (!nos || !nitrocam) return nullptr;
+  const World& w = world();
+  if (nitrocam != blur_of_ || nitrocam->components().size() != blur_components_ ||
+      w.live_epoch() != blur_live_) {
+    blur_of_ = nitrocam;
+    blur_components_ = nitrocam->components().size();
+    blur_live_ = w.live_epoch();
+    blur_ = nitrocam->get_component<MotionBlur>();
+  }
+  return blur_;
+}
+
+void VehicleButton::step() {
   if (!interactable || !ui_interactable()) {
     pressed = false;
     input = 0;
     return;
   }
   float dt = world().delta_time();
-  MotionBlur* blur = nos && nitrocam ? nitrocam->get_component<MotionBlur>() : nullptr;
+  MotionBlur* blur = this->blur();
   if (pressed) {
     input += dt * sensitivity;
     if (nos) {

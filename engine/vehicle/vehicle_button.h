@@ -8,6 +8,8 @@
 // installs it to follow its own nitro flag).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -17,6 +19,7 @@
 namespace engine {
 
 class Button;
+class MotionBlur;
 
 class VehicleButton : public Component, public PointerHandler {
  public:
@@ -58,6 +61,15 @@ class VehicleButton : public Component, public PointerHandler {
   Button* ui_ = nullptr;
   size_t ui_components_seen_ = static_cast<size_t>(-1);
   bool ui_interactable();
+  // The frame's work of a button that is held, running up or down, or the nitro button.
+  [[gnu::noinline]] void step();
+  // The nitro camera's motion blur, looked up again when the camera changes, gains a
+  // component or a component is freed.
+  MotionBlur* blur();
+  const GameObject* blur_of_ = nullptr;
+  size_t blur_components_ = 0;
+  uint64_t blur_live_ = 0;
+  MotionBlur* blur_ = nullptr;
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ float heading_of(Vec3 fwd) {
 }
 
 float wrap180(float a) {
-  a = std::fmod(a, 360.0f);
+  if (!(a > -360.0f && a < 360.0f)) a = std::fmod(a, 360.0f);  // else fmod would keep it
   if (a > 180) a -= 360;
   if (a <= -180) a += 360;
   return a;
@@ -70,11 +70,12 @@ void VehicleCamera::update() {
       since_drag_ = 0;
     } else {
       since_drag_ += dt;
-      if (orbit_return_speed > 0 && since_drag_ > orbit_return_delay)
+      // (Already behind the car, the most frames, there is nothing to return.)
+      if (orbit_return_speed > 0 && since_drag_ > orbit_return_delay && orbit_yaw != 0)
         orbit_yaw = move_towards_angle(orbit_yaw, 0, orbit_return_speed * dt);
     }
   }
-  orbit_yaw = wrap180(orbit_yaw);
+  if (orbit_yaw != 0) orbit_yaw = wrap180(orbit_yaw);
 }
 
 void VehicleCamera::late_update() {
@@ -113,7 +114,8 @@ void VehicleCamera::late_update() {
   snapped_ = true;
   self.set_position(pos);
   Vec3 dir = look - pos;
-  if (dir.length_sq() > 1e-8f) self.set_rotation(Quat::look_rotation(dir, Vec3::up()));
+  // Only the view reads the camera's rotation: the cheaper look rotation will do.
+  if (dir.length_sq() > 1e-8f) self.set_rotation(Quat::view_rotation(dir));
 }
 
 STUNT_REGISTER_AS(VehicleCamera, "VehicleCamera") {

@@ -103,9 +103,22 @@ float VehicleControls::wheel_steer() {
   return wheel_max_angle > 0 ? clampf(wheel_angle / wheel_max_angle, -1, 1) : 0;
 }
 
+VehicleController* VehicleControls::player_car() {
+  World& w = world();
+  if (kept_car_ && kept_lookup_ == w.lookup_epoch() && kept_live_ == w.live_epoch())
+    return kept_car_;
+  kept_car_ = nullptr;
+  GameObject* p = player_.find(w);
+  VehicleController* vc = p ? p->get_component<VehicleController>() : nullptr;
+  if (!vc) return VehicleController::player(w);  // its other answers are not kept
+  kept_car_ = vc;
+  kept_lookup_ = w.lookup_epoch();
+  kept_live_ = w.live_epoch();
+  return vc;
+}
+
 void VehicleControls::update() {
-  VehicleController* car = controller && world().is_live(controller) ? controller
-                                                                     : VehicleController::player(world());
+  VehicleController* car = controller && world().is_live(controller) ? controller : player_car();
   if (!car || car->finish_stop || !car->can_control) return;
   float t = 0, b = 0, hb = 0, s = 0, n = 0;
   if (mobile_controls) {

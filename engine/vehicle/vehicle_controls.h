@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/tag_finder.h"
 
 namespace engine {
 
@@ -74,6 +75,13 @@ class VehicleControls : public Component {
   bool wheel_held_ = false;
   bool key_nitro_ = false;  // the shift key holds the nitro button down
   float wheel_grab_angle_ = 0, wheel_grab_start_ = 0;
+  // The player's car, as VehicleController::player finds it through the "Player" tag: the
+  // answer holds while no look-up answer changes and no component is freed (components are
+  // only ever added, behind the first controller found).
+  VehicleController* player_car();
+  TagFinder player_{"Player"};
+  VehicleController* kept_car_ = nullptr;
+  uint64_t kept_lookup_ = 0, kept_live_ = 0;
 };
 
 }  // namespace engine

@@ -16,7 +16,11 @@ void Arrow_Navigation::start() {
 
 void Arrow_Navigation::late_update() {
   // The target is a scene object of the same scene; it goes away only with the arrow itself.
-  if (target) game_object().look_at(target->position());
+  // look_at's turn in fewer sums: only the view reads the arrow's rotation.
+  if (!target) return;
+  engine::GameObject& self = game_object();
+  const engine::Vec3 d = target->position() - self.position();
+  if (d.length_sq() >= 1e-12f) self.set_rotation(engine::Quat::view_rotation(d));
 }
 
 STUNT_REGISTER_AS(Arrow_Navigation, "Arrow_Navigation") {

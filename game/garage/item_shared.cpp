@@ -42,8 +42,12 @@ void show_saved_and_follow(engine::Component& self, const std::vector<engine::Ga
   self.invoke_repeating("follow", 0.1f, 0.1f);
 }
 
-void show_previewed(const std::vector<engine::GameObject*>& items, int32_t car,
-                    int32_t qv_customization::*previewed) {
+void show_previewed(engine::Component& self, const std::vector<engine::GameObject*>& items,
+                    int32_t car, int32_t qv_customization::*previewed) {
+  if (qv_customization::existing() == 0) {
+    self.cancel_invoke("follow");  // enabled again, the list starts its repeat again
+    return;
+  }
   qv_customization* q = panel_for(car);
   if (!q) return;
   const int32_t i = q->*previewed;

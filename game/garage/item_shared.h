@@ -33,9 +33,10 @@ qv_customization* panel_for(int32_t car);
 void show_saved_and_follow(engine::Component& self, const std::vector<engine::GameObject*>& items,
                            std::string_view category, int32_t car, bool& reported);
 
-/// The "follow" of an item list: show the item the panel previews (its field `previewed`) when
-/// the panel is customizing that car and the preview names an item of the list.
-void show_previewed(const std::vector<engine::GameObject*>& items, int32_t car,
-                    int32_t qv_customization::*previewed);
+/// The "follow" of an item list (self's): show the item the panel previews (its field
+/// `previewed`) when the panel is customizing that car and the preview names an item of the
+/// list. Where no panel exists at all (a level) the repeat stops: it would never show anything.
+void show_previewed(engine::Component& self, const std::vector<engine::GameObject*>& items,
+                    int32_t car, int32_t qv_customization::*previewed);
 
 }  // namespace game

@@ -101,6 +101,10 @@ class qv_customization : public engine::Component {
   void car_changed();
   /// The live controller of the loaded menu, or null.
   static qv_customization* live();
+  /// Return how many of these exist in the process (woken or not; a level's scene has none).
+  static int existing() { return existing_; }
+  qv_customization() { ++existing_; }
+  ~qv_customization() override { --existing_; }
   /// The rewarded-video dispatch's customization step: grant the claim if a video was asked for.
   static void video_payout();
 
@@ -124,6 +128,8 @@ class qv_customization : public engine::Component {
   int32_t saved(Category c);
   bool open(Category c) const;
   bool reported_[4] = {};  // applied-key faults already reported, by category
+ private:
+  static inline int existing_ = 0;
 };
 
 }  // namespace game

@@ -20,7 +20,7 @@ void rims_on::on_enable() {
 
 void rims_on::on_disable() { cancel_invoke("follow"); }
 
-void rims_on::follow() { show_previewed(tires, carnumber, &qv_customization::rimnum); }
+void rims_on::follow() { show_previewed(*this, tires, carnumber, &qv_customization::rimnum); }
 
 STUNT_REGISTER(rims_on) {
   c.field("tires", &rims_on::tires);

@@ -20,7 +20,7 @@ void spolier_on::on_enable() {
 
 void spolier_on::on_disable() { cancel_invoke("follow"); }
 
-void spolier_on::follow() { show_previewed(spolier, carnumber, &qv_customization::spoilernum); }
+void spolier_on::follow() { show_previewed(*this, spolier, carnumber, &qv_customization::spoilernum); }
 
 STUNT_REGISTER(spolier_on) {
   c.field("spolier", &spolier_on::spolier);

@@ -64,8 +64,7 @@ void player_Car::on_enable() {
   install_nitro_mode();
 }
 
-void player_Car::apply_mode_top_speed(bool touch_rotationset) {
-  auto* ctrl = controller();
+void player_Car::apply_mode_top_speed(bool touch_rotationset, engine::VehicleController* ctrl) {
   // One reading serves the three tests: nothing between them writes the store.
   const int32_t mode = mode_.get(world().prefs());
   if (mode == 0) {
@@ -84,7 +83,7 @@ void player_Car::start() {
     warned_ctrl_ = true;
     engine::debug_log("player_Car on '" + game_object().name() + "': no vehicle controller");
   }
-  apply_mode_top_speed(true);
+  apply_mode_top_speed(true, controller());
 }
 
 void player_Car::fixed_update() {
@@ -127,7 +126,7 @@ void player_Car::fixed_update() {
     // 4. No nitro: effects off, the mode's own top speed back.
     if (cameffect) cameffect->set_active(false);
     if (nitroefect) nitroefect->set_active(false);
-    apply_mode_top_speed(false);
+    apply_mode_top_speed(false, ctrl);
   }
 
   // 5. Brake drag; the car's own physics step owns the drag, so this runs every step.

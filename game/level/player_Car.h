@@ -56,7 +56,7 @@ class player_Car : public engine::Component {
   engine::VehicleController* controller() const;
 
  private:
-  void apply_mode_top_speed(bool touch_rotationset);
+  void apply_mode_top_speed(bool touch_rotationset, engine::VehicleController* ctrl);
   void finish_sequence(engine::Collider& zone);
   void hurdle_crash();
   void barrier_hit();

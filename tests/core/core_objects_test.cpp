@@ -1,7 +1,9 @@
 // Objects, transforms, look-ups, the hook order and instantiate.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/pointer_set.h"
@@ -52,6 +54,31 @@ TEST(Math, NormalizedEqualsTheSquareRootAndDivisionsBitForBit) {
   }
   EXPECT_TRUE(Vec3{}.normalized() == Vec3{});
   EXPECT_TRUE(Quat(0, 0, 0, 0).normalized() == Quat::identity());
+}
+
+TEST(Math, ViewRotationTurnsAsLookRotationDoes) {
+  // Random directions, and the awkward ones: straight back (either side of it), straight up and
+  // down, nearly so, a zero direction.
+  std::vector<Vec3> dirs = {{0, 0, -1}, {1e-7f, 0, -1}, {-1e-7f, 0, -1}, {0, 1, 0}, {0, -3, 0},
+                            {1e-8f, 1, 0}, {1, 0, 0}, {-1, 0.5f, 0}, {0, 0, 0}, {3, -40, 2}};
+  Random rnd(5);
+  for (int i = 0; i < 5000; ++i)
+    dirs.push_back({rnd.range(-50.0f, 50.0f), rnd.range(-50.0f, 50.0f), rnd.range(-50.0f, 50.0f)});
+  for (Vec3 d : dirs) {
+    const Quat v = Quat::view_rotation(d), l = Quat::look_rotation(d);
+    const float same = std::fabs(v.x * l.x + v.y * l.y + v.z * l.z + v.w * l.w);  // q and -q agree
+    EXPECT_NEAR(same, 1.0f, 1e-5f) << d.x << " " << d.y << " " << d.z;
+    EXPECT_NEAR(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w, 1.0f, 1e-5f);
+  }
+}
+
+TEST(Math, DeltaAngleIsTheWrappedDifference) {
+  const float cases[][3] = {{0, 10, 10},   {10, 0, -10},    {170, -170, 20}, {-170, 170, -20},
+                            {0, 180, 180}, {0, -180, 180},  {0, 540, 180},   {720, 0, 0},
+                            {359, 1, 2},   {-1000, 1000, -160}};
+  for (auto& c : cases) EXPECT_FLOAT_EQ(delta_angle(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+  EXPECT_TRUE(std::isnan(delta_angle(0, std::nanf(""))));
+  EXPECT_TRUE(std::isnan(delta_angle(0, INFINITY)));
 }
 
 TEST(Math, EulerRoundTrips) {

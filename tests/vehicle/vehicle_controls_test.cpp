@@ -168,6 +168,31 @@ TEST_F(ControlsTest, ButtonsKeysTiltAndWheelFeedTheCar) {
   EXPECT_EQ(car->steer, 0);
 }
 
+TEST_F(ControlsTest, TheControlsDriveWhicheverCarTheTagNamesAsItChanges) {
+  VehicleControls* c = make_controls(0);
+  c->gas->sensitivity = 100;
+  c->gas->OnPointerDown();
+  steps(2);
+  EXPECT_EQ(car->throttle, 1);
+  // The tag goes to an object that is no car yet, which then becomes one.
+  GameObject* other = world.create_object("Other");
+  world.wake(other);
+  car_object->set_tag("Untagged");
+  other->set_tag("Player");
+  steps(1);
+  auto* second = other->add_component<VehicleController>();
+  steps(1);
+  EXPECT_EQ(second->throttle, 1);
+  car->throttle = 0;
+  steps(1);
+  EXPECT_EQ(car->throttle, 0);
+  // That car goes and the tag comes back.
+  world.destroy(other);
+  car_object->set_tag("Player");
+  steps(1);
+  EXPECT_EQ(car->throttle, 1);
+}
+
 TEST_F(ControlsTest, SettingsQualityAndCameraOperations) {
   VehicleControls* c = make_controls(0);
   GameObject* panel = world.create_object("Settings");

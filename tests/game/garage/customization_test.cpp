@@ -280,6 +280,12 @@ TEST_F(CustomizationTest, CarsShowTheirSavedItemsWhenEnabledWithNoPanelAround) {
   EXPECT_EQ(paint_of(3), (engine::Color{0.4f, 0, 0, 1}));
   run_seconds(1);
   EXPECT_EQ(shown_rim(3), 3);
+  // With no panel anywhere there is nothing to follow: the repeats have stopped.
+  auto* rims = models[3]->get_component_in_children<game::rims_on>();
+  auto* spoiler = models[3]->get_component_in_children<game::spolier_on>();
+  ASSERT_TRUE(rims && spoiler);
+  EXPECT_FALSE(rims->is_invoking("follow"));
+  EXPECT_FALSE(spoiler->is_invoking("follow"));
 }
 
 TEST_F(CustomizationTest, RimsAndSpoilersFollowOnlyThePanelsOwnCar) {

@@ -230,6 +230,54 @@ INSTANTIATE_TEST_SUITE_P(Modes, FinishByMode,
                          ::testing::Values(FinishCase{0, true, -1}, FinishCase{1, true, 1},
                                            FinishCase{2, true, 1}, FinishCase{5, false, 0}));
 
+TEST_F(CarEventsTest, AStuntCameraOffStaysPutAndOnStandsWhereAFollowNeverOffWould) {
+  GameObject* mover = object("Mover");
+  auto rig = [&](const char* name, bool camera_on, GameObject** out) {
+    Camera* cam = add<Camera>(name, out);
+    cam->set_enabled(camera_on);
+    (*out)->set_position({5, 4, -6});
+    auto* f = (*out)->add_component<SmoothFollow>();
+    f->target = mover;
+    f->distance = 12;
+    f->height = 3;
+    f->height_damping = f->rotation_damping = 1;
+    return cam;
+  };
+  GameObject *seen = nullptr, *stunt = nullptr;
+  rig("Seen Camera", true, &seen);
+  Camera* stunt_cam = rig("Stunt Camera", false, &stunt);
+  int step = 0;
+  auto drive = [&](int n) {
+    for (int i = 0; i < n; ++i, ++step) {
+      mover->set_position({step * 0.5f, 0.02f * step, step * 0.3f});
+      mover->set_rotation(Quat::angle_axis(step * 4.0f, Vec3::up()));  // round past 180
+      frames(1);
+    }
+  };
+  auto expect_same_pose = [&] {
+    EXPECT_NEAR(distance(stunt->position(), seen->position()), 0, 1e-3f);
+    EXPECT_LT(angle_between(stunt->rotation(), seen->rotation()), 0.01f);
+  };
+  drive(80);
+  EXPECT_TRUE(stunt->position() == (Vec3{5, 4, -6}));  // off: nobody sees it, it stays
+  stunt_cam->set_enabled(true);
+  drive(1);
+  expect_same_pose();
+  // Switched off again and moved by something else meanwhile: the move is taken up.
+  stunt_cam->set_enabled(false);
+  drive(20);
+  for (GameObject* o : {seen, stunt}) {
+    o->set_position({0, 10, 0});
+    o->set_rotation(Quat::angle_axis(30, Vec3::up()));
+  }
+  drive(1);
+  EXPECT_GT(seen->position().y, 9.5f);  // the height eases on from where it was put
+  drive(19);
+  stunt_cam->set_enabled(true);
+  drive(1);
+  expect_same_pose();
+}
+
 TEST_F(CarEventsTest, FinishBrakingSlowsAMovingCar) {
   events->finishpoint = true;
   grip->set_enabled(false);
