@@ -213,6 +213,16 @@ struct RayGroup {
   }
 };
 
+// A cut that came nearer than the ray's best so far becomes its best.
+void take_hit(GroupRay& r, const btCollisionObject* o, int child, const btTransform& xf, btScalar t,
+              const btVector3& normal) {
+  r.best = o;
+  r.best_child = child;
+  r.best_normal = normal;
+  r.best_basis = xf.getBasis();
+  r.lambda = t;
+}
+
 #if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
 // ray_box for the four rays of a group at once (lane i: ray i), each lane doing exactly the
 // arithmetic ray_box does for its ray, in the same order; the lanes' results are taken as
@@ -270,69 +280,35 @@ void cut_box4(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
     const int ax = int(axis_at[i]);
     if (ax >= 0) n[ax] = sign_at[i];
     else n = -d;  // started inside
-    r.best = o;
-    r.best_child = child;
-    r.best_normal = n;
-    r.best_basis = xf.getBasis();
-    r.lambda = t_at[i];
+    take_hit(r, o, child, xf, t_at[i], n);
   }
 }
 #endif
 
 // Cut one shape (placed at xf, inverse inv) with every ray of the group whose bit is in rays;
-// the direction in the shape's axes and the slabs' factors are worked out once for all of them,
-// each exactly as ray_box and ray_hull work them out.
+// the direction in the shape's axes is worked out once for all of them (on SSE the box's slab
+// factors too), each cut exactly as ray_box and ray_hull work it out.
 void cut_part(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
               const btCollisionShape* shape, const btTransform& xf, const btTransform& inv) {
   const int type = shape->getShapeType();
   const btVector3 d = inv.getBasis() * g.dir;
   if (type == BOX_SHAPE_PROXYTYPE) {
     const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
     bool flat[3];
     btScalar inv_d[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
       flat[k] = std::fabs(d[k]) < 1e-12f;
       if (!flat[k]) inv_d[k] = 1 / d[k];
     }
-#if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
     cut_box4(g, rays, o, child, h, d, flat, inv_d, xf, inv);
 #else
     for (size_t i = 0; i < g.n; ++i) {
       if (!(rays >> i & 1)) continue;
       GroupRay& r = g.rays[i];
-      const btVector3 ol = inv * r.from;
-      btScalar t0 = 0, t1 = r.lambda;
-      int axis = -1;
-      btScalar sign = 0;
-      bool hit = true;
-      for (int k = 0; k < 3 && hit; ++k) {
-        if (flat[k]) {
-          if (ol[k] < -h[k] || ol[k] > h[k]) hit = false;
-          continue;
-        }
-        btScalar a = (-h[k] - ol[k]) * inv_d[k], b = (h[k] - ol[k]) * inv_d[k];
-        btScalar s = -1;
-        if (a > b) {
-          std::swap(a, b);
-          s = 1;
-        }
-        if (a > t0) {
-          t0 = a;
-          axis = k;
-          sign = s;
-        }
-        if (b < t1) t1 = b;
-        if (t0 > t1) hit = false;
-      }
-      if (!hit || (r.best && t0 >= r.lambda)) continue;
-      btVector3 n(0, 0, 0);
-      if (axis >= 0) n[axis] = sign;
-      else n = -d;  // started inside
-      r.best = o;
-      r.best_child = child;
-      r.best_normal = n;
-      r.best_basis = xf.getBasis();
-      r.lambda = t0;
+      RayHitLocal hit;
+      if (!ray_box(inv * r.from, d, h, r.lambda, hit) || (r.best && hit.t >= r.lambda)) continue;
+      take_hit(r, o, child, xf, hit.t, hit.normal);
     }
 #endif
   } else if (type == CONVEX_HULL_SHAPE_PROXYTYPE) {
@@ -343,11 +319,7 @@ void cut_part(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
       GroupRay& r = g.rays[i];
       RayHitLocal h;
       if (!ray_hull(inv * r.from, d, *poly, r.lambda, h) || (r.best && h.t >= r.lambda)) continue;
-      r.best = o;
-      r.best_child = child;
-      r.best_normal = h.normal;
-      r.best_basis = xf.getBasis();
-      r.lambda = h.t;
+      take_hit(r, o, child, xf, h.t, h.normal);
     }
   }
 }
