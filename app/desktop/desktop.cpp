@@ -358,6 +358,9 @@ class App {
   std::string frame_report() {
     std::vector<float> t = record_;
     std::string out;
+    // The threads' CPU now: this report's end and the next one's start.
+    double main_ms = 0, renderer_ms = 0;
+    const bool cpu_told = thread_cpu(main_ms, renderer_ms);
     if (t.empty()) {
       out = "frames 0";
     } else {
@@ -372,15 +375,15 @@ class App {
       out = buf;
       // Where the frames' time went: the main thread's CPU and the software renderer's threads'
       // (together), per frame. Their sum over the frame time shows how busy the threads were.
-      double main_ms = 0, renderer_ms = 0;
-      if (thread_cpu(main_ms, renderer_ms) && cpu_main_ >= 0) {
+      if (cpu_told && cpu_main_ >= 0) {
         std::snprintf(buf, sizeof buf, " cpu main %.2f ms renderer %.2f ms",
                       (main_ms - cpu_main_) / double(t.size()),
                       (renderer_ms - cpu_renderer_) / double(t.size()));
         out += buf;
       }
     }
-    if (!thread_cpu(cpu_main_, cpu_renderer_)) cpu_main_ = -1;
+    cpu_main_ = cpu_told ? main_ms : -1;
+    cpu_renderer_ = renderer_ms;
     record_.clear();
     record_calls_ = 0;
     record_extract_ = 0;

@@ -20,7 +20,7 @@ bool heap_later(const auto& a, const auto& b) {
 }  // namespace
 
 World* World::current_ = nullptr;
-std::atomic<uint64_t> World::last_lookup_epoch_{0};
+std::atomic<uint64_t> World::last_epoch_{0};
 
 World::World() : prefs_(std::make_unique<MemoryPreferences>()) { current_ = this; }
 

@@ -389,16 +389,13 @@ class World {
   mutable unsigned next_recall_ = 0;
   // Epochs are numbered across every world of the process, so that no two states of any world
   // share one (a remembered answer names its epoch alone).
-  static std::atomic<uint64_t> last_lookup_epoch_;
-  uint64_t lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
-  void new_lookup_epoch() {
-    lookup_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
-  }
+  static std::atomic<uint64_t> last_epoch_;
+  static uint64_t next_epoch() { return last_epoch_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  uint64_t lookup_epoch_ = next_epoch();
+  void new_lookup_epoch() { lookup_epoch_ = next_epoch(); }
   // Taken from the same numbering.
-  uint64_t live_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
-  void new_live_epoch() {
-    live_epoch_ = last_lookup_epoch_.fetch_add(1, std::memory_order_relaxed) + 1;
-  }
+  uint64_t live_epoch_ = next_epoch();
+  void new_live_epoch() { live_epoch_ = next_epoch(); }
   void forget_live(const Component* c) {
     live_.erase(c);
     new_live_epoch();

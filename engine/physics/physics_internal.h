@@ -39,13 +39,6 @@ struct ShapeKey {
 
 struct BodyState;
 
-// One shape a grouped raycast cuts, with its placement and the inverse of it.
-struct RayPart {
-  const btCollisionShape* shape;
-  int child;  // -1: the object's own shape
-  btTransform xf, inv;
-};
-
 // What a Bullet object's user index says it is.
 constexpr int kUserCollider = 1;  // user pointer: ColliderState
 constexpr int kUserBody = 2;      // user pointer: BodyState
@@ -134,6 +127,12 @@ struct BodyState {
   float still_time = 0;
 };
 
+// What the physics layer's own helpers read of a body (RigidBody names this its friend).
+struct PhysicsAccess {
+  // The physics world's id of the body, or 0 while it is not simulated.
+  static int body_id(const RigidBody& b) { return b.state_ ? b.state_->id : 0; }
+};
+
 // A pair of colliders that overlap (triggers) or touch (solids), by serial.
 struct PairKey {
   uint64_t a, b;
@@ -204,9 +203,8 @@ struct PhysicsWorld::Impl {
   Vec3 gravity{0, -9.81f, 0};
   uint64_t gravity_serial = 1;  // counts changes of the gravity
   std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed at the end of sync
-  // Scratch of the grouped raycasts: the walk's stack and the leaves found in each tree.
-  std::vector<const btDbvtNode*> ray_stack, ray_leaves[2];
-  std::vector<RayPart> ray_parts;
+  // Scratch of the grouped raycasts: the walk's stack.
+  std::vector<const btDbvtNode*> ray_stack;
 
   btDiscreteDynamicsWorld& dw() { return *setup.world; }
   BodyState* body_state(RigidBody& b);

@@ -108,23 +108,47 @@ bool ray_shape(const btCollisionShape* shape, const btTransform& xf, const btVec
   return ray_shape(shape, xf, xf.inverse(), from, dir, t_max, out);
 }
 
+// What a ray looks at, from its RaycastFilter: the groups it meets, the body it ignores (0:
+// none), whether triggers count.
+struct RayWants {
+  int mask;
+  int ignore_id;
+  bool hit_triggers;
+
+  explicit RayWants(const RaycastFilter& f)
+      : mask(f.hit_triggers ? -1 : ~(bullet::kTrigger | bullet::kBodyTrigger)),
+        ignore_id(f.ignore_body ? PhysicsAccess::body_id(*f.ignore_body) : 0),
+        hit_triggers(f.hit_triggers) {}
+  // Whether the ray looks at this proxy's shapes at all.
+  bool operator()(const btBroadphaseProxy* proxy) const {
+    if (!(proxy->m_collisionFilterGroup & mask)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (ignore_id != 0 && o->getUserIndex2() == ignore_id) return false;
+    if (!hit_triggers && is_trigger_object(o)) return false;
+    return true;
+  }
+};
+
+// Fill a hit found at t along the ray from `from` (direction d), on a child (-1: its own shape)
+// of a Bullet object, with the world normal.
+void fill_hit(PhysicsWorld::Impl& impl, RaycastHit& hit, const btVector3& from, const btVector3& d,
+              btScalar t, const btCollisionObject* o, int child, const btVector3& normal) {
+  hit.distance = float(t);
+  hit.point = from_bt(from + d * t);
+  hit.normal = from_bt(normal);
+  hit.collider = impl.collider_of(o, child);
+  hit.body = nullptr;
+  if (o->getUserIndex() == kUserBody) hit.body = static_cast<BodyState*>(o->getUserPointer())->body;
+}
+
 struct ExactRay : btBroadphaseRayCallback {
   btVector3 from, dir;
-  const RaycastFilter* filter;
-  int ignore_id;
-  int mask;
+  RayWants wanted;
   const btCollisionObject* best = nullptr;
   int best_child = -1;
   RayHitLocal best_hit{0, btVector3(0, 1, 0)};
 
-  // Whether the ray looks at this proxy's shapes at all.
-  bool wanted(const btBroadphaseProxy* proxy) const {
-    if (!(proxy->m_collisionFilterGroup & mask)) return false;
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (ignore_id != 0 && o->getUserIndex2() == ignore_id) return false;
-    if (!filter->hit_triggers && is_trigger_object(o)) return false;
-    return true;
-  }
+  explicit ExactRay(const RaycastFilter& filter) : wanted(filter) {}
   bool process(const btBroadphaseProxy* proxy) override {
     if (!wanted(proxy)) return true;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -150,30 +174,19 @@ struct ExactRay : btBroadphaseRayCallback {
   }
 };
 
-void set_up_ray(ExactRay& cb, Vec3 origin, Vec3 d, float max_distance, const RaycastFilter& filter,
-                int ignore_id) {
-  cb.from = to_bt(origin);
-  cb.dir = to_bt(d);
-  cb.filter = &filter;
-  cb.ignore_id = ignore_id;
-  cb.mask = filter.hit_triggers ? -1 : ~(bullet::kTrigger | bullet::kBodyTrigger);
+// A direction's inverse and signs, as the broad phase's box test (btRayAabb2) takes them.
+void set_inverse(const btVector3& d, btVector3& inverse, unsigned signs[3]) {
   for (int i = 0; i < 3; ++i) {
-    cb.m_rayDirectionInverse[i] = cb.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / cb.dir[i];
-    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+    inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+    signs[i] = inverse[i] < 0;
   }
-  cb.m_lambda_max = max_distance;
 }
 
-bool take_hit(PhysicsWorld::Impl& impl, const ExactRay& cb, RaycastHit& hit) {
-  if (!cb.best) return false;
-  hit.distance = float(cb.best_hit.t);
-  hit.point = from_bt(cb.from + cb.dir * cb.best_hit.t);
-  hit.normal = from_bt(cb.best_hit.normal);
-  hit.collider = impl.collider_of(cb.best, cb.best_child);
-  hit.body = nullptr;
-  if (cb.best->getUserIndex() == kUserBody)
-    hit.body = static_cast<BodyState*>(cb.best->getUserPointer())->body;
-  return true;
+void set_up_ray(ExactRay& cb, Vec3 origin, Vec3 d, float max_distance) {
+  cb.from = to_bt(origin);
+  cb.dir = to_bt(d);
+  set_inverse(cb.dir, cb.m_rayDirectionInverse, cb.m_signs);
+  cb.m_lambda_max = max_distance;
 }
 
 // Rays cast together: up to four, one direction. Each keeps what ExactRay keeps, with the
@@ -200,21 +213,13 @@ struct RayGroup {
   btVector3 dir;
   btVector3 dir_inverse;
   unsigned signs[3];
-  int mask;
-  int ignore_id;
-  bool hit_triggers;
+  RayWants wanted;
 
-  bool wanted(const btBroadphaseProxy* proxy) const {
-    if (!(proxy->m_collisionFilterGroup & mask)) return false;
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (ignore_id != 0 && o->getUserIndex2() == ignore_id) return false;
-    if (!hit_triggers && is_trigger_object(o)) return false;
-    return true;
-  }
+  explicit RayGroup(const RaycastFilter& filter) : wanted(filter) {}
 };
 
 // A cut that came nearer than the ray's best so far becomes its best.
-void take_hit(GroupRay& r, const btCollisionObject* o, int child, const btTransform& xf, btScalar t,
+void keep_cut(GroupRay& r, const btCollisionObject* o, int child, const btTransform& xf, btScalar t,
               const btVector3& normal) {
   r.best = o;
   r.best_child = child;
@@ -224,6 +229,11 @@ void take_hit(GroupRay& r, const btCollisionObject* o, int child, const btTransf
 }
 
 #if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
+// mask ? if_set : if_not, lane by lane.
+inline __m128 pick(__m128 mask, __m128 if_set, __m128 if_not) {
+  return _mm_or_ps(_mm_and_ps(mask, if_set), _mm_andnot_ps(mask, if_not));
+}
+
 // ray_box for the four rays of a group at once (lane i: ray i), each lane doing exactly the
 // arithmetic ray_box does for its ray, in the same order; the lanes' results are taken as
 // cut_part's loop takes them.
@@ -243,9 +253,6 @@ void cut_box4(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
                                   _mm_mul_ps(z, _mm_set1_ps(row.z()))),
                        _mm_set1_ps(inv.getOrigin()[k]));
   }
-  auto pick = [](__m128 mask, __m128 if_set, __m128 if_not) {
-    return _mm_or_ps(_mm_and_ps(mask, if_set), _mm_andnot_ps(mask, if_not));
-  };
   __m128 t0 = _mm_setzero_ps(), t1 = _mm_load_ps(lam);
   __m128 axis = _mm_set1_ps(-1), sign = _mm_setzero_ps(), miss = _mm_setzero_ps();
   for (int k = 0; k < 3; ++k) {
@@ -280,7 +287,7 @@ void cut_box4(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
     const int ax = int(axis_at[i]);
     if (ax >= 0) n[ax] = sign_at[i];
     else n = -d;  // started inside
-    take_hit(r, o, child, xf, t_at[i], n);
+    keep_cut(r, o, child, xf, t_at[i], n);
   }
 }
 #endif
@@ -308,7 +315,7 @@ void cut_part(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
       GroupRay& r = g.rays[i];
       RayHitLocal hit;
       if (!ray_box(inv * r.from, d, h, r.lambda, hit) || (r.best && hit.t >= r.lambda)) continue;
-      take_hit(r, o, child, xf, hit.t, hit.normal);
+      keep_cut(r, o, child, xf, hit.t, hit.normal);
     }
 #endif
   } else if (type == CONVEX_HULL_SHAPE_PROXYTYPE) {
@@ -319,7 +326,7 @@ void cut_part(RayGroup& g, unsigned rays, const btCollisionObject* o, int child,
       GroupRay& r = g.rays[i];
       RayHitLocal h;
       if (!ray_hull(inv * r.from, d, *poly, r.lambda, h) || (r.best && h.t >= r.lambda)) continue;
-      take_hit(r, o, child, xf, h.t, h.normal);
+      keep_cut(r, o, child, xf, h.t, h.normal);
     }
   }
 }
@@ -332,9 +339,6 @@ void cut_leaf(RayGroup& g, const btDbvtNode* leaf) {
   const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
 #if defined(__SSE__) && !defined(STUNTDRIVE_NO_SSE)
   // btRayAabb2 for the four rays at once: the same arithmetic lane by lane.
-  auto pick = [](__m128 mask, __m128 if_set, __m128 if_not) {
-    return _mm_or_ps(_mm_and_ps(mask, if_set), _mm_andnot_ps(mask, if_not));
-  };
   const __m128 from[3] = {_mm_load_ps(g.fx), _mm_load_ps(g.fy), _mm_load_ps(g.fz)};
   __m128 tmin = _mm_setzero_ps(), tmax = _mm_setzero_ps(), miss = _mm_setzero_ps();
   for (int k = 0; k < 3; ++k) {
@@ -448,15 +452,9 @@ void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_d
                                                 btVector3(hi.x + kPad, hi.y + kPad, hi.z + kPad));
   const btVector3 bd = to_bt(d);
   auto* broadphase = static_cast<btDbvtBroadphase*>(impl_->dw().getBroadphase());
-  RayGroup g;
+  RayGroup g(filter);
   g.dir = bd;
-  for (int k = 0; k < 3; ++k) {
-    g.dir_inverse[k] = bd[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / bd[k];
-    g.signs[k] = g.dir_inverse[k] < 0;
-  }
-  g.mask = filter.hit_triggers ? -1 : ~(bullet::kTrigger | bullet::kBodyTrigger);
-  g.ignore_id = filter.ignore_body && filter.ignore_body->state_ ? filter.ignore_body->state_->id : 0;
-  g.hit_triggers = filter.hit_triggers;
+  set_inverse(bd, g.dir_inverse, g.signs);
   for (size_t first = 0; first < n; first += kGroup) {
     g.n = std::min(kGroup, n - first);
     g.live = 0;
@@ -479,14 +477,8 @@ void PhysicsWorld::raycasts(const Vec3* origins, size_t n, Vec3 dir, float max_d
     for (size_t i = 0; i < g.n; ++i) {
       const GroupRay& r = g.rays[i];
       if (!r.best) continue;
-      RaycastHit& hit = hits[first + i];
-      hit.distance = float(r.lambda);
-      hit.point = from_bt(r.from + g.dir * r.lambda);
-      hit.normal = from_bt((r.best_basis * r.best_normal).normalized());
-      hit.collider = impl_->collider_of(r.best, r.best_child);
-      hit.body = nullptr;
-      if (r.best->getUserIndex() == kUserBody)
-        hit.body = static_cast<BodyState*>(r.best->getUserPointer())->body;
+      fill_hit(*impl_, hits[first + i], r.from, g.dir, r.lambda, r.best, r.best_child,
+               (r.best_basis * r.best_normal).normalized());
       found[first + i] = true;
     }
   }
@@ -498,12 +490,13 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max_distance, RaycastHit
   if (d.length_sq() == 0 || !(max_distance > 0) || !std::isfinite(max_distance)) return false;
   if (!std::isfinite(origin.x + origin.y + origin.z)) return false;
   if (impl_->structure_dirty && !impl_->in_step) impl_->sync();
-  ExactRay cb;
-  set_up_ray(cb, origin, d, max_distance, filter,
-             filter.ignore_body && filter.ignore_body->state_ ? filter.ignore_body->state_->id : 0);
+  ExactRay cb(filter);
+  set_up_ray(cb, origin, d, max_distance);
   btVector3 to = cb.from + cb.dir * max_distance;
   impl_->dw().getBroadphase()->rayTest(cb.from, to, cb);
-  return take_hit(*impl_, cb, hit);
+  if (!cb.best) return false;
+  fill_hit(*impl_, hit, cb.from, cb.dir, cb.best_hit.t, cb.best, cb.best_child, cb.best_hit.normal);
+  return true;
 }
 
 }  // namespace engine

@@ -12,6 +12,14 @@ namespace engine {
 using bullet::from_bt;
 using bullet::to_bt;
 
+namespace {
+
+// The test every write of a velocity, force or torque here makes: the sum of the parts is
+// finite (which also turns away parts so large that their sum overflows).
+bool sum_finite(Vec3 v) { return std::isfinite(v.x + v.y + v.z); }
+
+}  // namespace
+
 RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
@@ -34,7 +42,7 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::set_velocity(Vec3 v) {
-  if (!std::isfinite(v.x + v.y + v.z)) return;
+  if (!sum_finite(v)) return;
   if (state_ && state_->rb) {
     btRigidBody& rb = *state_->rb;
     // A write that changes the velocity wakes a sleeping body; one that does not leaves it be.
@@ -53,7 +61,7 @@ Vec3 RigidBody::angular_velocity() const {
 }
 
 void RigidBody::set_angular_velocity(Vec3 w) {
-  if (!std::isfinite(w.x + w.y + w.z)) return;
+  if (!sum_finite(w)) return;
   if (state_ && state_->rb) {
     btRigidBody& rb = *state_->rb;
     if (!state_->kinematic && to_bt(w) != rb.getAngularVelocity()) {
@@ -90,12 +98,10 @@ void queue(btVector3 (&by_mode)[4], bool& has_forces, Vec3 v, ForceMode mode) {
   has_forces = true;
 }
 
-bool finite3(Vec3 v) { return std::isfinite(v.x + v.y + v.z); }
-
 }  // namespace
 
 void RigidBody::add_force(Vec3 v, ForceMode mode) {
-  if (state_ && finite3(v)) queue(state_->linear, state_->has_forces, v, mode);
+  if (state_ && sum_finite(v)) queue(state_->linear, state_->has_forces, v, mode);
 }
 
 void RigidBody::add_relative_force(Vec3 v, ForceMode mode) {
@@ -103,18 +109,18 @@ void RigidBody::add_relative_force(Vec3 v, ForceMode mode) {
 }
 
 void RigidBody::add_torque(Vec3 t, ForceMode mode) {
-  if (state_ && finite3(t)) queue(state_->angular, state_->has_forces, t, mode);
+  if (state_ && sum_finite(t)) queue(state_->angular, state_->has_forces, t, mode);
 }
 
 void RigidBody::add_force_at_position(Vec3 v, Vec3 p, ForceMode mode) {
   if (!state_) return;
-  if (finite3(v)) queue(state_->linear, state_->has_forces, v, mode);
+  if (sum_finite(v)) queue(state_->linear, state_->has_forces, v, mode);
   // The turn comes from the equivalent force (or impulse) through the body's mass.
   bool mass_free = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
   bool over_step = mode == ForceMode::Force || mode == ForceMode::Acceleration;
   Vec3 f = mass_free ? v * (mass > 0.001f ? mass : 0.001f) : v;
   const Vec3 t = cross(p - world_center_of_mass(), f);
-  if (finite3(t))
+  if (sum_finite(t))
     queue(state_->angular, state_->has_forces, t, over_step ? ForceMode::Force : ForceMode::Impulse);
 }
 

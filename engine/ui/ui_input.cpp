@@ -144,15 +144,13 @@ void UiInput::process() {
   mouse_down_ = down;
   mouse_was_held_ = in.mouse_held;
 
-  // Most frames have no finger (now or before) and nothing typed: tested here, the calls
-  // are skipped.
+  // Most frames have no finger, now or before (and nothing typed: deliver_text's own test).
   if (!in.touches.empty() || !touch_ids_.empty()) deliver_touches(in);
-  if (!in.text_edits.empty()) deliver_text();
+  deliver_text();
 }
 
 void UiInput::deliver_touches(const InputState& in) {
   // A new id presses, a known id moves, an id that is gone releases where it was.
-  if (in.touches.empty() && touch_ids_.empty()) return;  // most frames: no finger now or before
   std::vector<int> now;
   now.reserve(in.touches.size());
   for (const Touch& t : in.touches)

@@ -393,6 +393,8 @@ void VehicleController::simulate_in(PhysicsWorld& physics, float dt) {
   const V4 vp = still ? V4::all(Vec3{}) : V4::all(vel) + lanes::cross(V4::all(spin), contact - com4);
   const F4 v_long = lanes::dot(vp, wf);
   const F4 v_lat = lanes::dot(vp, ws);
+  // The front's "* 1.0f" and "+ 0.0f" are the rear's terms at nothing, kept for their bits
+  // (the sum turns a -0 into +0, as one expression for both axles did).
   const float grip_front = std::max(grip, 0.0f) * 1.0f;
   const float grip_rear =
       std::max(grip, 0.0f) * (in_hand > 0 ? lerpf(1, rear_grip_handbrake, in_hand) : 1.0f);
